@@ -1,0 +1,1 @@
+#include "framework/text.h"
