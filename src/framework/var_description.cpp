@@ -1,0 +1,381 @@
+#include "framework/var_description.h"
+
+#include <cctype>
+#include <charconv>
+#include <limits>
+
+namespace vexor {
+namespace {
+
+bool EqualNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  }
+  return true;
+}
+
+bool IsNameStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
+bool IsNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+// Quotes a piece of input for a message, shortened and with control bytes shown as '?'.
+std::string Quote(std::string_view s) {
+  constexpr std::size_t kMax = 40;
+  std::string out = "\"";
+  for (std::size_t i = 0; i < s.size() && i < kMax; ++i) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    out += (c < 0x20 || c == 0x7f) ? '?' : static_cast<char>(c);
+  }
+  if (s.size() > kMax) out += "...";
+  out += '"';
+  return out;
+}
+
+// Parses one "Name[.offset...]" element. An empty element is allowed only where `allow_empty` is set.
+bool ParsePart(std::string_view text, bool allow_empty, MonikerPart& part, std::string& error) {
+  part = MonikerPart();
+  if (text.empty()) {
+    if (allow_empty) return true;
+    error = "empty attachment in the object path";
+    return false;
+  }
+  std::size_t pos = 0;
+  if (!IsNameStart(text[0])) {
+    error = "a class name must start with a letter: " + Quote(text);
+    return false;
+  }
+  while (pos < text.size() && IsNameChar(text[pos])) ++pos;
+  part.SetName(Text(text.substr(0, pos)));
+  int n = 0;
+  while (pos < text.size()) {
+    if (text[pos] != '.') {
+      error = "unexpected character '" + std::string(1, text[pos]) + "' in " + Quote(text);
+      if (static_cast<unsigned char>(text[pos]) < 0x20) error = "control character in " + Quote(text);
+      return false;
+    }
+    ++pos;
+    if (n >= MonikerPart::kMaxOffsets) {
+      error = "more than a number and three indexes in " + Quote(text);
+      return false;
+    }
+    std::size_t end = text.find('.', pos);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view field = text.substr(pos, end - pos);
+    if (field == "[]") {
+      part.SetOffset(n, VarDescription::kRunningOffset);
+    } else {
+      if (field.empty()) {
+        error = "empty number or index in " + Quote(text);
+        return false;
+      }
+      std::size_t digits_from = field[0] == '-' ? 1 : 0;
+      if (digits_from == field.size()) {
+        error = "index \"-\" is not a number in " + Quote(text);
+        return false;
+      }
+      for (std::size_t i = digits_from; i < field.size(); ++i) {
+        if (!std::isdigit(static_cast<unsigned char>(field[i]))) {
+          error = "index " + Quote(field) + " is neither an integer nor \"[]\"";
+          return false;
+        }
+      }
+      int value = 0;
+      auto [ptr, ec] = std::from_chars(field.data(), field.data() + field.size(), value);
+      if (ec != std::errc() || ptr != field.data() + field.size()) {
+        error = "index " + Quote(field) + " is out of range";
+        return false;
+      }
+      if (value == VarDescription::kNoOffset || value == VarDescription::kRunningOffset) {
+        error = "index " + Quote(field) + " is a reserved value";
+        return false;
+      }
+      part.SetOffset(n, value);
+    }
+    ++n;
+    pos = end;
+  }
+  return true;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------------------
+// MonikerPart
+
+int MonikerPart::Offset(int i) const {
+  if (i < 0 || i >= n_offsets_) return VarDescription::kNoOffset;
+  if (flexible_[i] && !filled_[i]) return VarDescription::kRunningOffset;
+  return values_[i];
+}
+
+bool MonikerPart::SetOffset(int i, int value) {
+  if (i < 0 || i >= kMaxOffsets) return false;
+  if (value == VarDescription::kNoOffset) {
+    if (i < n_offsets_) n_offsets_ = i;
+    for (int k = i; k < kMaxOffsets; ++k) {
+      values_[k] = 0;
+      flexible_[k] = filled_[k] = false;
+    }
+    return true;
+  }
+  for (int k = n_offsets_; k < i; ++k) {
+    values_[k] = 0;
+    flexible_[k] = filled_[k] = false;
+  }
+  if (n_offsets_ <= i) n_offsets_ = i + 1;
+  if (value == VarDescription::kRunningOffset) {
+    values_[i] = 0;
+    flexible_[i] = true;
+    filled_[i] = false;
+  } else {
+    values_[i] = value;
+    flexible_[i] = false;
+    filled_[i] = false;
+  }
+  return true;
+}
+
+int MonikerPart::NFlexible() const {
+  int n = 0;
+  for (int i = 0; i < n_offsets_; ++i) n += flexible_[i] ? 1 : 0;
+  return n;
+}
+
+void MonikerPart::FillRunning(const std::vector<int>& values) {
+  std::size_t next = 0;
+  for (int i = 0; i < n_offsets_ && next < values.size(); ++i) {
+    if (!flexible_[i]) continue;
+    values_[i] = values[next++];
+    filled_[i] = true;
+  }
+}
+
+void MonikerPart::ClearRunning() {
+  for (int i = 0; i < n_offsets_; ++i) {
+    if (flexible_[i]) {
+      values_[i] = 0;
+      filled_[i] = false;
+    }
+  }
+}
+
+Text MonikerPart::ToText(bool filled) const {
+  std::string out = name_.str();
+  for (int i = 0; i < n_offsets_; ++i) {
+    out += '.';
+    if (flexible_[i] && !(filled && filled_[i])) {
+      out += "[]";
+    } else {
+      out += std::to_string(values_[i]);
+    }
+  }
+  return Text(std::move(out));
+}
+
+bool MonikerPart::operator==(const MonikerPart& other) const {
+  if (!EqualNoCase(name_.str(), other.name_.str()) || n_offsets_ != other.n_offsets_) return false;
+  for (int i = 0; i < n_offsets_; ++i) {
+    if (flexible_[i] != other.flexible_[i]) return false;
+    if (!flexible_[i] && values_[i] != other.values_[i]) return false;
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// VarDescription
+
+VarDescription::VarDescription(std::string_view moniker, int /*flags*/) { Parse(moniker); }
+
+VarDescription::VarDescription(VariableType type, int number, int index1, int index2, int index3) {
+  const VariableTypeInfo* info = pVarTypes->FindVarInfo(type);
+  if (info) variable_.SetName(Text(info->name));
+  type_ = info ? type : kUnknownVariableType;
+  leading_colon_ = true;
+  const int offsets[] = {number, index1, index2, index3};
+  for (int i = 0; i < MonikerPart::kMaxOffsets; ++i) {
+    if (offsets[i] == kNoOffset) break;
+    variable_.SetOffset(i, offsets[i]);
+  }
+}
+
+bool VarDescription::Parse(std::string_view moniker) {
+  *this = VarDescription();
+  std::string error;
+  std::string_view rest = moniker;
+  bool absolute = false;
+  if (!rest.empty() && rest.front() == '/') {
+    absolute = true;
+    rest.remove_prefix(1);
+  }
+  // Split at ':'; the last element is the variable part, the ones before it the object path.
+  std::vector<std::string_view> elements;
+  std::size_t start = 0;
+  while (true) {
+    std::size_t colon = rest.find(':', start);
+    if (colon == std::string_view::npos) {
+      elements.push_back(rest.substr(start));
+      break;
+    }
+    elements.push_back(rest.substr(start, colon - start));
+    start = colon + 1;
+  }
+  bool leading_colon = false;
+  if (elements.size() > 1 && elements.front().empty()) {
+    // ":Name..." addresses the owner itself; no object path may follow an empty first element.
+    leading_colon = true;
+    elements.erase(elements.begin());
+    if (elements.size() > 1) error = "empty attachment in the object path of " + Quote(moniker);
+  }
+  std::vector<MonikerPart> path;
+  MonikerPart variable;
+  if (error.empty()) {
+    for (std::size_t i = 0; i + 1 < elements.size() && error.empty(); ++i) {
+      MonikerPart part;
+      if (ParsePart(elements[i], false, part, error)) path.push_back(std::move(part));
+    }
+  }
+  if (error.empty()) {
+    // The variable part may be empty after a colon ("StreamEstimate.500:", ":"), or when the whole moniker
+    // is "/"; an entirely empty text is the empty description.
+    ParsePart(elements.back(), true, variable, error);
+  }
+  if (!error.empty()) {
+    parse_error_ = Text("invalid moniker " + Quote(moniker) + ": " + error);
+    return false;
+  }
+  absolute_ = absolute;
+  leading_colon_ = leading_colon;
+  path_ = std::move(path);
+  variable_ = std::move(variable);
+  ResolveType();
+  return true;
+}
+
+void VarDescription::ResolveType() {
+  type_ = variable_.Name().IsEmpty() ? kUnknownVariableType : GetVarTypeFromVarName(variable_.Name().str());
+}
+
+int VarDescription::VarDescType() const {
+  if (variable_.Name().IsEmpty()) return path_.empty() ? kKindNone : kKindObject;
+  const VariableTypeInfo* info = pVarTypes->FindVarInfo(type_);
+  if (!info) return kKindReal;
+  switch (info->kind) {
+    case VarKind::kText:
+      return kKindText;
+    case VarKind::kObject:
+      return kKindObject;
+    case VarKind::kReal:
+      break;
+  }
+  return kKindReal;
+}
+
+VarDescription VarDescription::GetVariablePart() const {
+  VarDescription out;
+  out.variable_ = variable_;
+  out.type_ = type_;
+  out.leading_colon_ = true;
+  return out;
+}
+
+VarDescription VarDescription::GetObjectPart() const {
+  VarDescription out;
+  out.absolute_ = absolute_;
+  out.path_ = path_;
+  out.leading_colon_ = path_.empty();
+  return out;
+}
+
+bool VarDescription::VariableIs(std::string_view name) const {
+  return !variable_.Name().IsEmpty() && EqualNoCase(variable_.Name().str(), name);
+}
+
+bool VarDescription::SetOffset(int i, int value, bool /*rebuild*/) {
+  if (variable_.Name().IsEmpty() && path_.empty() && !leading_colon_ && !absolute_) leading_colon_ = true;
+  return variable_.SetOffset(i, value);
+}
+
+bool VarDescription::SetVarType(VariableType type, int keep_offsets) {
+  const VariableTypeInfo* info = pVarTypes->FindVarInfo(type);
+  if (!info) return false;
+  if (path_.empty()) leading_colon_ = true;
+  variable_.SetName(Text(info->name));
+  if (!keep_offsets) variable_.SetOffset(0, kNoOffset);
+  type_ = type;
+  return true;
+}
+
+int VarDescription::NFlexDimensions() const {
+  int n = variable_.NFlexible();
+  for (const MonikerPart& part : path_) n += part.NFlexible();
+  return n;
+}
+
+void VarDescription::FillRunning(const std::vector<int>& values) {
+  // The object path's flexible indexes come first, then the variable part's.
+  std::vector<int> rest = values;
+  for (MonikerPart& part : path_) {
+    const int n = part.NFlexible();
+    if (n == 0) continue;
+    part.FillRunning(rest);
+    rest.erase(rest.begin(), rest.begin() + std::min<std::size_t>(rest.size(), static_cast<std::size_t>(n)));
+  }
+  variable_.FillRunning(rest);
+}
+
+void VarDescription::ClearRunningOffset() {
+  for (MonikerPart& part : path_) part.ClearRunning();
+  variable_.ClearRunning();
+}
+
+namespace {
+
+Text BuildMoniker(bool absolute, bool leading_colon, const std::vector<MonikerPart>& path,
+                  const MonikerPart& variable, bool filled) {
+  std::string out;
+  if (absolute) out += '/';
+  for (const MonikerPart& part : path) {
+    out += part.ToText(filled).str();
+    out += ':';
+  }
+  if (path.empty() && leading_colon) out += ':';
+  out += variable.ToText(filled).str();
+  return Text(std::move(out));
+}
+
+}  // namespace
+
+Text VarDescription::GetMoniker() const { return BuildMoniker(absolute_, leading_colon_, path_, variable_, false); }
+
+Text VarDescription::GetFilledMoniker() const {
+  return BuildMoniker(absolute_, leading_colon_, path_, variable_, true);
+}
+
+Text VarDescription::GetVarName(int type_name, int with_offsets) const {
+  std::string out = variable_.Name().str();
+  if (type_name) {
+    const VariableTypeInfo* info = pVarTypes->FindVarInfo(type_);
+    if (info) out = info->name;
+  }
+  if (with_offsets) {
+    std::string full = variable_.ToText(false).str();
+    out += full.substr(variable_.Name().Length());
+  }
+  return Text(std::move(out));
+}
+
+bool VarDescription::IsEqual(const VarDescription& other, int mode) const {
+  if (absolute_ != other.absolute_ || path_.size() != other.path_.size()) return false;
+  for (std::size_t i = 0; i < path_.size(); ++i) {
+    if (!(path_[i] == other.path_[i])) return false;
+  }
+  if (mode == 1) {
+    return EqualNoCase(variable_.Name().str(), other.variable_.Name().str()) &&
+           variable_.Offset(0) == other.variable_.Offset(0) &&
+           variable_.IsFlexible(0) == other.variable_.IsFlexible(0);
+  }
+  return variable_ == other.variable_;
+}
+
+}  // namespace vexor

@@ -1,0 +1,261 @@
+#include "framework/var_description.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace vexor {
+namespace {
+
+// ---------------------------------------------------------------------------------------------------------
+// Round trip and structure of the moniker forms the engine uses.
+
+struct MonikerCase {
+  const char* label;
+  const char* moniker;
+  int path_length;        // attachments before the variable part
+  const char* class_name;  // "" for an empty variable part
+  int n_offsets;
+  int number;             // VarDescription::kNoOffset when absent
+  int first_index;        // VarDescription::kNoOffset when absent
+  int flex;               // NFlexDimensions
+  int kind;               // VarDescType
+  VariableType type;
+};
+
+constexpr int kNo = VarDescription::kNoOffset;
+constexpr int kRun = VarDescription::kRunningOffset;
+
+const MonikerCase kMonikerCases[] = {
+    {"OwnTemperature", ":Temperature.501.0", 0, "Temperature", 2, 501, 0, 0, 1, kVarTemperature},
+    {"OwnTemperatureNoIndex", ":Temperature.500", 0, "Temperature", 1, 500, kNo, 0, 1, kVarTemperature},
+    {"AttachedPressure", "MaterialStream.500:Pressure.501.0", 1, "Pressure", 2, 501, 0, 0, 1, kVarPressure},
+    {"FlexibleAttachments", ":MaterialStream.300.[]", 0, "MaterialStream", 2, 300, kRun, 1, 3,
+     GetVarTypeFromVarName("MaterialStream")},
+    {"EnergyStreamArray", ":EnergyStream.503.[]", 0, "EnergyStream", 2, 503, kRun, 1, 3,
+     GetVarTypeFromVarName("EnergyStream")},
+    {"ObjectPath", "VexorCorrelation.305.3:ExtraData.550.1", 1, "ExtraData", 2, 550, 1, 0, 1, kVarExtraData},
+    {"AttachedObjectItself", "StreamEstimate.500:", 1, "", 0, kNo, kNo, 0, 3, kUnknownVariableType},
+    {"NameOnly", "MwvEstFlowUnit", 0, "MwvEstFlowUnit", 0, kNo, kNo, 0, 2, GetVarTypeFromVarName("MwvEstFlowUnit")},
+    {"NameOnlyUnknown", "View", 0, "View", 0, kNo, kNo, 0, 1, kUnknownVariableType},
+    {"Any", ":Any", 0, "Any", 0, kNo, kNo, 0, 3, GetVarTypeFromVarName("Any")},
+    {"WithoutColon", "ExtraData.501", 0, "ExtraData", 1, 501, kNo, 0, 1, kVarExtraData},
+    {"ThreeOffsets", ":MassDensity.530.1.[]", 0, "MassDensity", 3, 530, 1, 1, 1, GetVarTypeFromVarName("MassDensity")},
+    {"TwoFlexible", ":MultiplierVar.701.[].[]", 0, "MultiplierVar", 3, 701, kRun, 2, 1,
+     GetVarTypeFromVarName("MultiplierVar")},
+    {"NumberAndThreeIndexes", ":CellValue.500.1.15.2", 0, "CellValue", 4, 500, 1, 0, 1,
+     GetVarTypeFromVarName("CellValue")},
+    {"Absolute", "/FlowSheetObject.200:Temperature.500", 1, "Temperature", 1, 500, kNo, 0, 1, kVarTemperature},
+    {"TwoLevelPath", "FlowSheetObject.200:MaterialStream.500:Pressure.501.0", 2, "Pressure", 2, 501, 0, 0, 1,
+     kVarPressure},
+    {"FlexibleAttachmentInPath", "SolvableObject.302.[]:Temperature.500", 1, "Temperature", 1, 500, kNo, 1, 1,
+     kVarTemperature},
+    {"BigNumber", ":ProcessDataTable.300.99999", 0, "ProcessDataTable", 2, 300, 99999, 0, 1,
+     GetVarTypeFromVarName("ProcessDataTable")},
+    {"CaseOfNameKept", ":Extradata.303", 0, "Extradata", 1, 303, kNo, 0, 1, kVarExtraData},
+    {"TextVariable", ":Text.500", 0, "Text", 1, 500, kNo, 0, 2, GetVarTypeFromVarName("Text")},
+    {"Boolean", ":Boolean.405", 0, "Boolean", 1, 405, kNo, 0, 1, kVarBoolean},
+    {"PressureDropIndexed", ":PressureDrop.610.0", 0, "PressureDrop", 2, 610, 0, 0, 1, kVarPressureDrop},
+    {"NegativeIndex", ":Index.303.-1", 0, "Index", 2, 303, -1, 0, 1, kVarIndex},
+    {"OnlyColon", ":", 0, "", 0, kNo, kNo, 0, 0, kUnknownVariableType},
+    {"Empty", "", 0, "", 0, kNo, kNo, 0, 0, kUnknownVariableType},
+};
+
+class VarDescriptionMonikerTest : public ::testing::TestWithParam<MonikerCase> {};
+
+TEST_P(VarDescriptionMonikerTest, ParsesAndRebuildsUnchanged) {
+  const MonikerCase& c = GetParam();
+  VarDescription d;
+  ASSERT_TRUE(d.Parse(c.moniker)) << d.ParseError().str();
+  EXPECT_EQ(d.GetMoniker().str(), c.moniker);
+  EXPECT_EQ(static_cast<int>(d.ObjectPath().size()), c.path_length);
+  EXPECT_EQ(d.ClassName().str(), c.class_name);
+  EXPECT_EQ(d.VariablePart().NOffsets(), c.n_offsets);
+  EXPECT_EQ(d.Number(), c.number);
+  EXPECT_EQ(d.Offset(1), c.first_index);
+  EXPECT_EQ(d.NFlexDimensions(), c.flex);
+  EXPECT_EQ(d.VarDescType(), c.kind);
+  EXPECT_EQ(d.Type(), c.type);
+  // Parsing the rebuilt text gives an equal description.
+  VarDescription again(d.GetMoniker().str());
+  EXPECT_TRUE(again.IsEqual(d));
+  // A copy is equal and independent.
+  VarDescription copy = d;
+  EXPECT_TRUE(copy.IsEqual(d));
+  copy.SetOffset(0, 777);
+  EXPECT_EQ(d.GetMoniker().str(), c.moniker);
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, VarDescriptionMonikerTest, ::testing::ValuesIn(kMonikerCases),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+// ---------------------------------------------------------------------------------------------------------
+// Texts that are not monikers fail with a message and leave the description empty.
+
+struct BadCase {
+  const char* label;
+  const char* moniker;
+  const char* message_part;
+};
+
+const BadCase kBadCases[] = {
+    {"EmptyPathElement", "MaterialStream.500::Pressure.501", "empty attachment"},
+    {"DoubleColonAtStart", "::Pressure.501", "empty attachment"},
+    {"NameStartsWithDigit", ":5Temperature.500", "start with a letter"},
+    {"EmptyIndex", ":Temperature..0", "empty number or index"},
+    {"TrailingDot", ":Temperature.500.", "empty number or index"},
+    {"LetterIndex", ":Temperature.5a0", "neither an integer"},
+    {"HalfBracket", ":MaterialStream.300.[", "neither an integer"},
+    {"TooManyIndexes", ":CellValue.500.1.2.3.4", "three indexes"},
+    {"Overflow", ":Temperature.99999999999", "out of range"},
+    {"ReservedValue", ":Temperature.-32767", "reserved"},
+    {"Space", ":Temperature .500", "unexpected character"},
+    {"ControlByte", ":Temp\x01.500", "control character"},
+    {"LoneMinus", ":Index.-", "not a number"},
+    {"PathWithoutName", ".500:Temperature", "start with a letter"},
+};
+
+class VarDescriptionBadMonikerTest : public ::testing::TestWithParam<BadCase> {};
+
+TEST_P(VarDescriptionBadMonikerTest, FailsWithMessage) {
+  const BadCase& c = GetParam();
+  VarDescription d(":Pressure.501");
+  EXPECT_FALSE(d.Parse(c.moniker));
+  EXPECT_NE(d.ParseError().str().find(c.message_part), std::string::npos) << d.ParseError().str();
+  EXPECT_TRUE(d.IsEmpty());
+  EXPECT_EQ(d.VarDescType(), VarDescription::kKindNone);
+}
+
+INSTANTIATE_TEST_SUITE_P(Errors, VarDescriptionBadMonikerTest, ::testing::ValuesIn(kBadCases),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+// ---------------------------------------------------------------------------------------------------------
+// Offsets, types and running indexes.
+
+TEST(VarDescriptionTest, FromTypeNumberAndIndexes) {
+  VarDescription d(kVarPressure, 501, 0);
+  EXPECT_EQ(d.GetMoniker().str(), ":Pressure.501.0");
+  EXPECT_EQ(VarDescription(kVarPressureDrop, 500).GetMoniker().str(), ":PressureDrop.500");
+  EXPECT_EQ(VarDescription(kVarBoolean).GetMoniker().str(), ":Boolean");
+  VarDescription unknown(123456, 500);
+  EXPECT_EQ(unknown.Type(), kUnknownVariableType);
+}
+
+TEST(VarDescriptionTest, NumberMovesIntoFirstIndex) {
+  // An old-style number becomes the first index and the number becomes 501.
+  VarDescription d(":Temperature.300");
+  const int old_number = d.Number();
+  EXPECT_TRUE(d.SetOffset(1, old_number, false));
+  EXPECT_TRUE(d.SetOffset(0, 501, false));
+  d.RebuildVarName();
+  EXPECT_EQ(d.GetMoniker().str(), ":Temperature.501.300");
+}
+
+TEST(VarDescriptionTest, SetOffsetFillsGapsAndTruncates) {
+  VarDescription d(":Temperature.500");
+  EXPECT_TRUE(d.SetOffset(3, 7));
+  EXPECT_EQ(d.GetMoniker().str(), ":Temperature.500.0.0.7");
+  EXPECT_TRUE(d.SetOffset(2, VarDescription::kNoOffset));
+  EXPECT_EQ(d.GetMoniker().str(), ":Temperature.500.0");
+  EXPECT_FALSE(d.SetOffset(4, 1));
+  EXPECT_FALSE(d.SetOffset(-1, 1));
+  EXPECT_EQ(d.Offset(9), VarDescription::kNoOffset);
+}
+
+TEST(VarDescriptionTest, SetVarTypeKeepsOrClearsOffsets) {
+  VarDescription d("MaterialStream.500:Temperature.501.0");
+  EXPECT_TRUE(d.SetVarType(kVarPressure, 1));
+  EXPECT_EQ(d.GetMoniker().str(), "MaterialStream.500:Pressure.501.0");
+  EXPECT_EQ(d.Type(), kVarPressure);
+  EXPECT_TRUE(d.SetVarType(kVarMolarFlow, 0));
+  EXPECT_EQ(d.GetMoniker().str(), "MaterialStream.500:MolarFlow");
+  EXPECT_FALSE(d.SetVarType(987654, 1));
+  EXPECT_EQ(d.Type(), kVarMolarFlow);
+}
+
+TEST(VarDescriptionTest, RunningIndexesFillAndClear) {
+  VarDescription d(":MultiplierVar.701.[].[]");
+  d.FillRunning(2, 5);
+  EXPECT_EQ(d.GetFilledMoniker().str(), ":MultiplierVar.701.2.5");
+  EXPECT_EQ(d.GetMoniker().str(), ":MultiplierVar.701.[].[]");
+  EXPECT_EQ(d.Offset(1), 2);
+  d.ClearRunningOffset();
+  EXPECT_EQ(d.Offset(1), VarDescription::kRunningOffset);
+  EXPECT_EQ(d.GetFilledMoniker().str(), ":MultiplierVar.701.[].[]");
+  // A filled description still equals the unfilled one.
+  VarDescription filled = d;
+  filled.FillRunning(1);
+  EXPECT_TRUE(filled.IsEqual(d));
+}
+
+TEST(VarDescriptionTest, PathRunningIndexFilledFirst) {
+  VarDescription d("SolvableObject.302.[]:Temperature.500.[]");
+  d.FillRunning(3, 4);
+  EXPECT_EQ(d.GetFilledMoniker().str(), "SolvableObject.302.3:Temperature.500.4");
+}
+
+TEST(VarDescriptionTest, VariableAndObjectParts) {
+  VarDescription d("/VexorCorrelation.305.3:ExtraData.550.1");
+  EXPECT_TRUE(d.IsAbsolute());
+  EXPECT_FALSE(d.AddressesSelf());
+  EXPECT_EQ(d.GetVariablePart().GetMoniker().str(), ":ExtraData.550.1");
+  EXPECT_EQ(d.GetObjectPart().GetMoniker().str(), "/VexorCorrelation.305.3:");
+  EXPECT_EQ(d.GetObjectPart().VarDescType(), VarDescription::kKindObject);
+}
+
+struct EqualCase {
+  const char* label;
+  const char* a;
+  const char* b;
+  int mode;
+  bool equal;
+};
+
+const EqualCase kEqualCases[] = {
+    {"Same", ":Temperature.501.0", ":Temperature.501.0", 0, true},
+    {"NameCase", ":extradata.303", ":ExtraData.303", 0, true},
+    {"OtherIndex", ":Temperature.501.0", ":Temperature.501.1", 0, false},
+    {"OtherIndexMode1", ":Temperature.501.0", ":Temperature.501.1", 1, true},
+    {"OtherNumberMode1", ":Temperature.501.0", ":Temperature.502.0", 1, false},
+    {"MissingIndex", ":Temperature.501", ":Temperature.501.0", 0, false},
+    {"OtherPath", "MaterialStream.500:Pressure.501", "MaterialStream.501:Pressure.501", 0, false},
+    {"PathVsSelf", "MaterialStream.500:Pressure.501", ":Pressure.501", 0, false},
+    {"ColonOrNot", "ExtraData.501", ":ExtraData.501", 0, true},
+    {"FlexVsFixed", ":MaterialStream.300.[]", ":MaterialStream.300.0", 0, false},
+};
+
+class VarDescriptionEqualTest : public ::testing::TestWithParam<EqualCase> {};
+
+TEST_P(VarDescriptionEqualTest, Compares) {
+  const EqualCase& c = GetParam();
+  EXPECT_EQ(VarDescription(c.a).IsEqual(VarDescription(c.b), c.mode), c.equal);
+  EXPECT_EQ(VarDescription(c.b).IsEqual(VarDescription(c.a), c.mode), c.equal);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pairs, VarDescriptionEqualTest, ::testing::ValuesIn(kEqualCases),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST(VarDescriptionTest, VarNames) {
+  VarDescription d(":extradata.550.1");
+  EXPECT_EQ(d.GetVarName().str(), "extradata");
+  EXPECT_EQ(d.GetVarName(1, 0).str(), "ExtraData");
+  EXPECT_EQ(d.GetVarName(1, 1).str(), "ExtraData.550.1");
+  EXPECT_TRUE(d.VariableIs("EXTRADATA"));
+  EXPECT_FALSE(d.VariableIs("Extra"));
+  EXPECT_FALSE(VarDescription().VariableIs(""));
+}
+
+TEST(VarDescriptionTest, DefaultIsEmpty) {
+  VarDescription d;
+  EXPECT_TRUE(d.IsEmpty());
+  EXPECT_EQ(d.VarDescType(), VarDescription::kKindNone);
+  EXPECT_EQ(d.Type(), kUnknownVariableType);
+  EXPECT_EQ(d.GetMoniker().str(), "");
+  EXPECT_FALSE(VarDescription(":Any").IsEmpty());
+  EXPECT_TRUE(VarDescription(":Any").IsAny());
+  EXPECT_FALSE(VarDescription(":Any.500").IsAny());
+}
+
+}  // namespace
+}  // namespace vexor
