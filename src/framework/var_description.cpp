@@ -203,51 +203,64 @@ bool VarDescription::Parse(std::string_view moniker) {
   *this = VarDescription();
   std::string error;
   std::string_view rest = moniker;
-  bool absolute = false;
+  VarDescription out;
   if (!rest.empty() && rest.front() == '/') {
-    absolute = true;
+    out.absolute_ = true;
     rest.remove_prefix(1);
   }
-  // Split at ':'; the last element is the variable part, the ones before it the object path.
-  std::vector<std::string_view> elements;
-  std::size_t start = 0;
-  while (true) {
-    std::size_t colon = rest.find(':', start);
-    if (colon == std::string_view::npos) {
-      elements.push_back(rest.substr(start));
-      break;
+  // The variable part follows the last ':'; without a ':' the text is a variable part alone, or an object
+  // path when it has a '/'.
+  std::string_view object_text;
+  std::string_view variable_text;
+  const std::size_t last_colon = rest.rfind(':');
+  if (last_colon != std::string_view::npos) {
+    object_text = rest.substr(0, last_colon);
+    variable_text = rest.substr(last_colon + 1);
+    if (object_text.empty()) {
+      out.leading_colon_ = true;
+    } else {
+      out.has_colon_ = true;
+      if (object_text.front() == ':') {
+        out.leading_colon_ = true;
+        object_text.remove_prefix(1);
+      }
+      if (!object_text.empty() && object_text.back() == ':') {
+        out.doubled_colon_ = true;
+        object_text.remove_suffix(1);
+      }
+      if (object_text.empty()) error = "a doubled colon needs an object path before it";
     }
-    elements.push_back(rest.substr(start, colon - start));
-    start = colon + 1;
+    if (error.empty() && variable_text.find('/') != std::string_view::npos) {
+      error = "the variable part " + Quote(variable_text) + " may not contain '/'";
+    }
+  } else if (rest.find('/') != std::string_view::npos) {
+    object_text = rest;
+  } else {
+    variable_text = rest;
   }
-  bool leading_colon = false;
-  if (elements.size() > 1 && elements.front().empty()) {
-    // ":Name..." addresses the owner itself; no object path may follow an empty first element.
-    leading_colon = true;
-    elements.erase(elements.begin());
-    if (elements.size() > 1) error = "empty attachment in the object path of " + Quote(moniker);
-  }
-  std::vector<MonikerPart> path;
-  MonikerPart variable;
-  if (error.empty()) {
-    for (std::size_t i = 0; i + 1 < elements.size() && error.empty(); ++i) {
+  // The object path: elements separated by '/' or ':'.
+  if (error.empty() && !object_text.empty()) {
+    std::size_t pos = 0;
+    char separator = '/';
+    while (error.empty()) {
+      const std::size_t next = object_text.find_first_of("/:", pos);
+      std::string_view element =
+          object_text.substr(pos, next == std::string_view::npos ? std::string_view::npos : next - pos);
       MonikerPart part;
-      if (ParsePart(elements[i], false, part, error)) path.push_back(std::move(part));
+      if (!ParsePart(element, false, part, error)) break;
+      out.path_.push_back(std::move(part));
+      out.separators_.push_back(separator);
+      if (next == std::string_view::npos) break;
+      separator = object_text[next];
+      pos = next + 1;
     }
   }
-  if (error.empty()) {
-    // The variable part may be empty after a colon ("StreamEstimate.500:", ":"), or when the whole moniker
-    // is "/"; an entirely empty text is the empty description.
-    ParsePart(elements.back(), true, variable, error);
-  }
+  if (error.empty()) ParsePart(variable_text, true, out.variable_, error);
   if (!error.empty()) {
     parse_error_ = Text("invalid moniker " + Quote(moniker) + ": " + error);
     return false;
   }
-  absolute_ = absolute;
-  leading_colon_ = leading_colon;
-  path_ = std::move(path);
-  variable_ = std::move(variable);
+  *this = std::move(out);
   ResolveType();
   return true;
 }
@@ -283,7 +296,9 @@ VarDescription VarDescription::GetObjectPart() const {
   VarDescription out;
   out.absolute_ = absolute_;
   out.path_ = path_;
-  out.leading_colon_ = path_.empty();
+  out.separators_ = separators_;
+  out.leading_colon_ = path_.empty() || leading_colon_;
+  out.has_colon_ = !path_.empty();
   return out;
 }
 
@@ -292,14 +307,23 @@ bool VarDescription::VariableIs(std::string_view name) const {
 }
 
 bool VarDescription::SetOffset(int i, int value, bool /*rebuild*/) {
-  if (variable_.Name().IsEmpty() && path_.empty() && !leading_colon_ && !absolute_) leading_colon_ = true;
-  return variable_.SetOffset(i, value);
+  if (!variable_.SetOffset(i, value)) return false;
+  if (path_.empty()) {
+    leading_colon_ = true;
+  } else {
+    has_colon_ = true;
+  }
+  return true;
 }
 
 bool VarDescription::SetVarType(VariableType type, int keep_offsets) {
   const VariableTypeInfo* info = pVarTypes->FindVarInfo(type);
   if (!info) return false;
-  if (path_.empty()) leading_colon_ = true;
+  if (path_.empty()) {
+    leading_colon_ = true;
+  } else {
+    has_colon_ = true;
+  }
   variable_.SetName(Text(info->name));
   if (!keep_offsets) variable_.SetOffset(0, kNoOffset);
   type_ = type;
@@ -329,28 +353,22 @@ void VarDescription::ClearRunningOffset() {
   variable_.ClearRunning();
 }
 
-namespace {
-
-Text BuildMoniker(bool absolute, bool leading_colon, const std::vector<MonikerPart>& path,
-                  const MonikerPart& variable, bool filled) {
+Text VarDescription::BuildMoniker(bool filled) const {
   std::string out;
-  if (absolute) out += '/';
-  for (const MonikerPart& part : path) {
-    out += part.ToText(filled).str();
-    out += ':';
+  if (absolute_) out += '/';
+  if (leading_colon_) out += ':';
+  for (std::size_t i = 0; i < path_.size(); ++i) {
+    if (i > 0) out += separators_[i];
+    out += path_[i].ToText(filled).str();
   }
-  if (path.empty() && leading_colon) out += ':';
-  out += variable.ToText(filled).str();
+  if (!path_.empty() && (has_colon_ || !variable_.IsEmpty())) out += doubled_colon_ ? "::" : ":";
+  out += variable_.ToText(filled).str();
   return Text(std::move(out));
 }
 
-}  // namespace
+Text VarDescription::GetMoniker() const { return BuildMoniker(false); }
 
-Text VarDescription::GetMoniker() const { return BuildMoniker(absolute_, leading_colon_, path_, variable_, false); }
-
-Text VarDescription::GetFilledMoniker() const {
-  return BuildMoniker(absolute_, leading_colon_, path_, variable_, true);
-}
+Text VarDescription::GetFilledMoniker() const { return BuildMoniker(true); }
 
 Text VarDescription::GetVarName(int type_name, int with_offsets) const {
   std::string out = variable_.Name().str();

@@ -1,16 +1,24 @@
 #pragma once
 
 // Variable descriptions (monikers): the name under which an object's variable, text or attachment is
-// addressed. A moniker has an optional leading "/", an optional object path (a chain of attachments, each
-// "TypeName.number[.index...]") and a variable part "ClassName[.number[.index...]]":
+// addressed. A moniker has an optional leading "/" (start from the case), an optional object path (a chain
+// of attachments "TypeName[.number[.index...]]" separated by "/"), and after a ":" the variable part
+// "ClassName[.number[.index...]]":
 //
-//   ":Temperature.501.0"                      a variable of the object itself
-//   "MaterialStream.500:Pressure.501.0"       a variable of the object attached as MaterialStream 500
-//   "VexorCorrelation.305.3:ExtraData.550.1"  a path of attachments (resolved one level at a time)
-//   "StreamEstimate.500:"                     the attached object itself (empty variable part)
-//   ":MaterialStream.300.[]"                  a whole array of attachments ("[]" is a flexible index)
-//   "MwvEstFlowUnit", "View"                  name-only parts
-//   ":Any"                                    the wildcard attachment definition
+//   ":Temperature.501.0"                        a variable of the object itself
+//   "ExtraData.501"                             the same without the colon
+//   "MaterialStream.500:Pressure.501.0"         a variable of the object attached as MaterialStream 500
+//   "VexorCorrelation.305.3:ExtraData.550.1"    an attachment with an index
+//   "RxnSet.400/Rxn.402.[]/Comp.500:Name"       a path of attachments (resolved one level at a time)
+//   "/SepStage.300/Fluid.300:Temperature.300"   a path from the case
+//   "SepStage.300/Fluid.300", "StreamEstimate.500:"  an object itself (empty variable part)
+//   ":MaterialStream.300.[]"                    a whole array of attachments ("[]" is a flexible index)
+//   "MwvEstFlowUnit", "View", "MyOwner/..."     name-only parts
+//   ":Any"                                      the wildcard attachment definition
+//
+// Also read, and written back as they were: ":" before an object path (":ControlValve.500:Percent.200"),
+// ":" between attachments ("A.1:B.2:Pressure.501") and a doubled colon before the variable part
+// ("SequenceEvent.100::Boolean.316"); they describe the same as the plain forms.
 //
 // Offset 0 is the variable number and offsets 1 to 3 are the indexes after it. Parsing is total: any input
 // gives a description or a failure with a message.
@@ -97,6 +105,8 @@ class VarDescription {
   const Text& ParseError() const { return parse_error_; }
 
   bool IsEmpty() const { return path_.empty() && variable_.IsEmpty() && !absolute_ && !leading_colon_; }
+  // The variable part as written after its ":" (empty for "StreamEstimate.500:" and "SepStage.300/Fluid.300").
+  bool HasVariablePart() const { return !variable_.IsEmpty(); }
   // 0 empty, 1 real, 2 text, 3 object/attachment.
   int VarDescType() const;
 
@@ -158,10 +168,14 @@ class VarDescription {
 
  private:
   void ResolveType();
+  Text BuildMoniker(bool filled) const;
 
-  bool absolute_ = false;       // leading "/"
-  bool leading_colon_ = false;  // ":Name..." written without an object path
+  bool absolute_ = false;        // leading "/"
+  bool leading_colon_ = false;   // ":" at the start (before the variable part or the object path)
+  bool has_colon_ = false;       // ":" between the object path and the variable part
+  bool doubled_colon_ = false;   // "::" between the object path and the variable part
   std::vector<MonikerPart> path_;
+  std::vector<char> separators_;  // separator written before path_[i] ('/' or ':'); unused for i = 0
   MonikerPart variable_;
   VariableType type_ = kUnknownVariableType;
   Text parse_error_;

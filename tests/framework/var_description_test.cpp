@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -47,8 +48,21 @@ const MonikerCase kMonikerCases[] = {
     {"NumberAndThreeIndexes", ":CellValue.500.1.15.2", 0, "CellValue", 4, 500, 1, 0, 1,
      GetVarTypeFromVarName("CellValue")},
     {"Absolute", "/FlowSheetObject.200:Temperature.500", 1, "Temperature", 1, 500, kNo, 0, 1, kVarTemperature},
-    {"TwoLevelPath", "FlowSheetObject.200:MaterialStream.500:Pressure.501.0", 2, "Pressure", 2, 501, 0, 0, 1,
-     kVarPressure},
+    {"TwoLevelPath", "FlowSheetObject.501/SolvableObject.304.[]:MoleWeight.501.0", 2, "MoleWeight", 2, 501, 0, 1,
+     1, GetVarTypeFromVarName("MoleWeight")},
+    {"ThreeLevelPathNameOnly", "RxnSet.400/Rxn.402.[]/Comp.500:Name", 3, "Name", 0, kNo, kNo, 1, 2,
+     GetVarTypeFromVarName("Name")},
+    {"PathFromCase", "/SepStage.300/Fluid.300:Temperature.300", 2, "Temperature", 1, 300, kNo, 0, 1,
+     kVarTemperature},
+    {"PathWithoutVariable", "SepStage.300/Fluid.300", 2, "", 0, kNo, kNo, 0, 3, kUnknownVariableType},
+    {"NameOnlyAttachments", "Simcase.200/Flowsht.301/MyOwner/MyOwner:EnterBuild", 4, "EnterBuild", 0, kNo, kNo, 0,
+     1, kUnknownVariableType},
+    {"ColonBeforePath", ":ControlValve.500:Percent.200", 1, "Percent", 1, 200, kNo, 0, 1, kVarPercent},
+    {"ColonBetweenAttachments", "FlowSheetObject.200:MaterialStream.500:Pressure.501.0", 2, "Pressure", 2, 501, 0,
+     0, 1, kVarPressure},
+    {"DoubledColon", "SequenceEvent.100::Boolean.316", 1, "Boolean", 1, 316, kNo, 0, 1, kVarBoolean},
+    {"CaseRootUnits", "/ConfigMgr.100:Units.100.[]", 1, "Units", 2, 100, kRun, 1, 1, GetVarTypeFromVarName("Units")},
+    {"OnlySlash", "/", 0, "", 0, kNo, kNo, 0, 0, kUnknownVariableType},
     {"FlexibleAttachmentInPath", "SolvableObject.302.[]:Temperature.500", 1, "Temperature", 1, 500, kNo, 1, 1,
      kVarTemperature},
     {"BigNumber", ":ProcessDataTable.300.99999", 0, "ProcessDataTable", 2, 300, 99999, 0, 1,
@@ -61,6 +75,8 @@ const MonikerCase kMonikerCases[] = {
     {"OnlyColon", ":", 0, "", 0, kNo, kNo, 0, 0, kUnknownVariableType},
     {"Empty", "", 0, "", 0, kNo, kNo, 0, 0, kUnknownVariableType},
 };
+
+void PrintTo(const MonikerCase& c, std::ostream* os) { *os << '"' << c.moniker << '"'; }
 
 class VarDescriptionMonikerTest : public ::testing::TestWithParam<MonikerCase> {};
 
@@ -100,8 +116,12 @@ struct BadCase {
 };
 
 const BadCase kBadCases[] = {
-    {"EmptyPathElement", "MaterialStream.500::Pressure.501", "empty attachment"},
-    {"DoubleColonAtStart", "::Pressure.501", "empty attachment"},
+    {"EmptyPathElement", "MaterialStream.500//Fluid.300:Pressure.501", "empty attachment"},
+    {"EmptyPathAfterColon", "A.1:/B.2:Pressure.501", "empty attachment"},
+    {"DoubleColonAtStart", "::Pressure.501", "doubled colon"},
+    {"SlashInVariablePart", "Fluid.300:Pressure/Temperature", "may not contain '/'"},
+    {"DoubleSlash", "//", "empty attachment"},
+    {"SlashAtEndOfPath", "SepStage.300/", "empty attachment"},
     {"NameStartsWithDigit", ":5Temperature.500", "start with a letter"},
     {"EmptyIndex", ":Temperature..0", "empty number or index"},
     {"TrailingDot", ":Temperature.500.", "empty number or index"},
@@ -115,6 +135,8 @@ const BadCase kBadCases[] = {
     {"LoneMinus", ":Index.-", "not a number"},
     {"PathWithoutName", ".500:Temperature", "start with a letter"},
 };
+
+void PrintTo(const BadCase& c, std::ostream* os) { *os << '"' << c.moniker << '"'; }
 
 class VarDescriptionBadMonikerTest : public ::testing::TestWithParam<BadCase> {};
 
@@ -222,8 +244,13 @@ const EqualCase kEqualCases[] = {
     {"OtherPath", "MaterialStream.500:Pressure.501", "MaterialStream.501:Pressure.501", 0, false},
     {"PathVsSelf", "MaterialStream.500:Pressure.501", ":Pressure.501", 0, false},
     {"ColonOrNot", "ExtraData.501", ":ExtraData.501", 0, true},
+    {"SeparatorsAgree", "A.1:B.2:Pressure.501", "A.1/B.2:Pressure.501", 0, true},
+    {"DoubledColonAgrees", "SequenceEvent.100::Boolean.316", "SequenceEvent.100:Boolean.316", 0, true},
+    {"AbsoluteOrNot", "/SepStage.300:Temperature.300", "SepStage.300:Temperature.300", 0, false},
     {"FlexVsFixed", ":MaterialStream.300.[]", ":MaterialStream.300.0", 0, false},
 };
+
+void PrintTo(const EqualCase& c, std::ostream* os) { *os << '"' << c.a << "\" vs \"" << c.b << '"'; }
 
 class VarDescriptionEqualTest : public ::testing::TestWithParam<EqualCase> {};
 
