@@ -1,0 +1,83 @@
+#include "thermo/flash/stability_test.h"
+
+#include <cmath>
+
+namespace vexor {
+
+StabilityTest::StabilityTest(const FlashPackage* package) : package_(package) {
+  if (package_ != nullptr) attributes_.assign(package_->ComponentCount(), 0);
+  UpdateComponentInitiators();
+}
+
+bool StabilityTest::IsFirmPackage() const {
+  return package_ != nullptr && (package_->TypeCode() == 250 || package_->TypeCode() == 251);
+}
+
+void StabilityTest::UpdateComponentInitiators() {
+  const int n = static_cast<int>(attributes_.size());
+  if (test_type_ == kUserDefined) return;
+  if (test_type_ == kAll) {
+    init_deleted_ = init_average_ = init_ideal_gas_ = init_wilson_ = true;
+    attributes_.assign(n, 1);
+    return;
+  }
+  init_deleted_ = init_average_ = init_ideal_gas_ = init_wilson_ = false;
+  attributes_.assign(n, 0);
+  if (test_type_ == kMinimal || test_type_ == kPackageSpecific) return;
+  init_deleted_ = init_wilson_ = true;
+  int water = -1;
+  for (int i = 0; i < n && water < 0; ++i) {
+    if (package_->Component(i).id == 19) water = i;
+  }
+  if (water >= 0) attributes_[water] = 1;
+  if (test_type_ != kExtended) return;
+  init_average_ = init_ideal_gas_ = true;
+  double lowest = 1e10, highest = -1e10;
+  int lo = -1, hi = -1;
+  for (int i = 0; i < n; ++i) {
+    if (i == water) continue;
+    const double tc = package_->Component(i).tc;
+    if (tc < lowest) {
+      lowest = tc;
+      lo = i;
+    }
+    if (tc > highest) {
+      highest = tc;
+      hi = i;
+    }
+  }
+  if (lo >= 0) attributes_[lo] = 1;
+  if (hi >= 0) attributes_[hi] = 1;
+}
+
+bool StabilityTest::SetTestType(int value) {
+  if (value == test_type_) return true;
+  if (value != kPackageSpecific && IsFirmPackage()) return false;
+  test_type_ = value;
+  UpdateComponentInitiators();
+  return true;
+}
+
+bool StabilityTest::SetPhaseFlag(int which, double value) {
+  if (IsFirmPackage()) return false;
+  bool* flags[4] = {&init_deleted_, &init_average_, &init_ideal_gas_, &init_wilson_};
+  if (which < 0 || which > 3) return false;
+  *flags[which] = value != 0.0;
+  test_type_ = kUserDefined;
+  return true;
+}
+
+bool StabilityTest::SetComponentAttribute(int i, double value) {
+  if (IsFirmPackage()) return false;
+  if (i < 0 || i >= static_cast<int>(attributes_.size())) return true;
+  attributes_[i] = value != 0.0 ? 1 : 0;
+  test_type_ = kUserDefined;
+  return true;
+}
+
+void StabilityTest::SetMaxPhases(double value) {
+  const long v = static_cast<long>(std::trunc(value));
+  max_phases_ = v <= 1 ? 2u : (v >= 4 ? 3u : static_cast<unsigned>(v));
+}
+
+}  // namespace vexor

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <vector>
+
+#include "thermo/flash/flash_package.h"
+
+namespace vexor {
+
+// Options of the phase stability test that a fluid package owns: which trial phases (initiators) the test
+// starts from, the preset method that fills them in, and the largest number of phases a flash may report.
+// The per-component initiator choice is kept here, one flag per component in package order.
+class StabilityTest {
+ public:
+  enum TestType { kMinimal = 0, kStandard = 1, kExtended = 2, kAll = 3, kUserDefined = 4, kPackageSpecific = 5 };
+
+  // Applies the default preset (Standard) for the package's components.
+  explicit StabilityTest(const FlashPackage* package);
+
+  // Applies the preset of the current test type to the four flags and the component attributes.
+  void UpdateComponentInitiators();
+
+  // Settings as the variables set them; false when refused (for the air and gas packages of types 250/251).
+  bool SetTestType(int value);
+  bool SetPhaseFlag(int which, double value);  // 0 Deleted, 1 AverageOfExisting, 2 IdealGas, 3 WilsonsEquation
+  bool SetComponentAttribute(int i, double value);
+  void SetMaxPhases(double value);
+
+  bool ComponentAttribute(int i) const { return i >= 0 && i < static_cast<int>(attributes_.size()) && attributes_[i]; }
+  bool init_deleted_ = false;
+  bool init_average_ = false;
+  bool init_ideal_gas_ = false;
+  bool init_wilson_ = false;
+  int test_type_ = kStandard;
+  unsigned max_phases_ = 3;
+  int debug_trace_ = 0;
+
+ private:
+  bool IsFirmPackage() const;
+  const FlashPackage* package_;
+  std::vector<unsigned char> attributes_;
+};
+
+}  // namespace vexor
