@@ -91,8 +91,8 @@ void RewritePair(int i, int j, double k) {
   auto& recs = PRRecords();
   const int lo = i < j ? i : j;
   const int hi = i < j ? j : i;
-  m[hi][lo] = static_cast<float>(k);
-  m[lo][hi] = static_cast<float>(std::sqrt(recs[i].a_c * recs[j].a_c) * (1 - k));
+  m[hi][lo] = ToFloat(k);
+  m[lo][hi] = ToFloat(std::sqrt(recs[i].a_c * recs[j].a_c) * (1 - k));
 }
 
 }  // namespace
@@ -137,18 +137,18 @@ void UpdateTemperatureTerms() {
       if (!cs.zero_hc_kij && (c.id == 20 || c.id == 357)) {
         double tc, pc;
         QuantumGasCriticals(c.id, c.molw, t, &tc, &pc);
-        c.tc = static_cast<float>(tc);
-        c.pc = static_cast<float>(pc);
+        c.tc = ToFloat(tc);
+        c.pc = ToFloat(pc);
         c.sqrttc = c.tc > 0 ? std::sqrt(c.tc) : 0.0f;
         const double rtc = s.r * c.tc;
         rec.b = s.omega_b * rtc / c.pc;
         rec.a_c = s.omega_a * rtc * (rtc / c.pc);
-        m[i][i] = static_cast<float>(rec.a_c);
+        m[i][i] = ToFloat(rec.a_c);
         for (int j = 0; j < n; ++j) {
           if (j == i) continue;
           const int lo = i < j ? i : j;
           const int hi = i < j ? j : i;
-          m[lo][hi] = static_cast<float>(std::sqrt(rec.a_c * recs[j].a_c) * (1 - m[hi][lo]));
+          m[lo][hi] = ToFloat(std::sqrt(rec.a_c * recs[j].a_c) * (1 - m[hi][lo]));
         }
       }
       const double sqrt_tr = std::sqrt(t) / c.sqrttc;

@@ -2,6 +2,8 @@
 
 // Helpers shared by the files of the Peng-Robinson family library; not for use outside it.
 
+#include <cmath>
+#include <limits>
 #include <string>
 
 #include "thermo/eos/pr_library.h"
@@ -10,6 +12,14 @@
 namespace vexor {
 
 void PRLibraryError(const std::string& detail);
+
+// A double stored into a single-precision field; values beyond the float range become infinite.
+inline float ToFloat(double v) {
+  constexpr double kMax = std::numeric_limits<float>::max();
+  if (v > kMax) return std::numeric_limits<float>::infinity();
+  if (v < -kMax) return -std::numeric_limits<float>::infinity();
+  return static_cast<float>(v);
+}
 void FreePRDerivativeCache();
 
 inline LibraryStateBlock& PRState() { return *PRCurrentTables()->state; }

@@ -63,9 +63,9 @@ int PRKValues(double t, double p, double* const* x, double* const* ln_k, int* co
       if (c.id == 20 && !PRIsTwu(code) && s.modify_h2_critical) {
         double tc, pc;
         QuantumGasCriticals(20, 2.016, t, &tc, &pc);
-        c.tc = static_cast<float>(tc);
+        c.tc = ToFloat(tc);
         c.sqrttc = c.tc > 0 ? std::sqrt(c.tc) : 0.0f;
-        c.pc = static_cast<float>(pc);
+        c.pc = ToFloat(pc);
       }
       ln_k[0][i] = ThermoInitK(i, t, p, 1);
       if (c.id == 19 && sour_set) ln_k[0][i] -= std::log(50.0);

@@ -55,8 +55,10 @@ long IndexSlotOffset(int id) {
   return -1;
 }
 
-int ReadParameterEntry(const ParameterFile& index, const ParameterFile& data, int id, bool twu,
-                       ParameterEntry* entry, std::string* error) {
+namespace {
+
+int ReadEntry(const ParameterFile& index, const ParameterFile& data, int id, bool twu, ParameterEntry* entry,
+              std::string* error) {
   entry->has_twu = false;
   entry->pairs.clear();
   const long slot = IndexSlotOffset(id);
@@ -117,6 +119,18 @@ int ReadParameterEntry(const ParameterFile& index, const ParameterFile& data, in
     entry->pairs.emplace_back(partner, k);
   }
   return 1;
+}
+
+}  // namespace
+
+int ReadParameterEntry(const ParameterFile& index, const ParameterFile& data, int id, bool twu,
+                       ParameterEntry* entry, std::string* error) {
+  const int result = ReadEntry(index, data, id, twu, entry, error);
+  if (result < 0) {  // a refused entry gives nothing
+    entry->has_twu = false;
+    entry->pairs.clear();
+  }
+  return result;
 }
 
 }  // namespace vexor

@@ -187,7 +187,7 @@ void BuildInteractionEntries(int index, int limit, std::size_t first_new_pair, b
         const CompInfo& o = *cs.cmps[j];
         if (!(o.type & kCompHc)) continue;
         if (me.vc < 0 || o.vc < 0) continue;
-        KBelow(index, j) = static_cast<float>(HydrocarbonPairEstimate(me.vc, o.vc));
+        KBelow(index, j) = ToFloat(HydrocarbonPairEstimate(me.vc, o.vc));
       }
     }
   } else {
@@ -219,9 +219,9 @@ void BuildInteractionEntries(int index, int limit, std::size_t first_new_pair, b
     const CompInfo& o = *cs.cmps[j];
     const bool o_hc = (o.type & kCompHc) != 0;
     if (me_hc && IsLightGasId(o.id)) {
-      k = static_cast<float>(ApiPropertyCorrelation(o.id, me.liqden, me.boil));
+      k = ToFloat(ApiPropertyCorrelation(o.id, me.liqden, me.boil));
     } else if (o_hc && IsLightGasId(me.id)) {
-      k = static_cast<float>(ApiPropertyCorrelation(me.id, o.liqden, o.boil));
+      k = ToFloat(ApiPropertyCorrelation(me.id, o.liqden, o.boil));
     } else if ((me_hc && (o.id == 19 || o.id == 54)) || (o_hc && (me.id == 19 || me.id == 54))) {
       k = 0.5f;
     } else {
@@ -232,11 +232,11 @@ void BuildInteractionEntries(int index, int limit, std::size_t first_new_pair, b
     if (j == index) continue;
     ABove(index, j) = KBelow(index, j);
   }
-  m[index][index] = static_cast<float>(recs[index].a_c);
+  m[index][index] = ToFloat(recs[index].a_c);
   for (int j = 0; j < limit; ++j) {
     if (j == index || !estimated(j)) continue;
     if (recs[index].a_c >= 0 && recs[j].a_c >= 0) {
-      ABove(index, j) = static_cast<float>(std::sqrt(recs[index].a_c * recs[j].a_c) * (1.0 - KBelow(index, j)));
+      ABove(index, j) = ToFloat(std::sqrt(recs[index].a_c * recs[j].a_c) * (1.0 - KBelow(index, j)));
     }
   }
 }
@@ -360,7 +360,7 @@ int LoadComponentData(int index, CompInfo* info, const LibraryFileSet& files, co
   }
   auto& m = g_tables->matrix;
   if (s.count == 1) {
-    m[0][0] = static_cast<float>(rec.a_c);
+    m[0][0] = ToFloat(rec.a_c);
     SetTwuLightFlag();
     return 0;
   }
@@ -393,7 +393,7 @@ void RecomputeCriticalTerms(int i) {
 void RecomputeInteractionRow(int i) {
   if (!g_tables || !g_tables->state || i < 0 || i >= g_tables->state->count) return;
   if (i == 0) {
-    g_tables->matrix[0][0] = static_cast<float>(g_tables->records[0].a_c);
+    g_tables->matrix[0][0] = ToFloat(g_tables->records[0].a_c);
     return;
   }
   BuildInteractionEntries(i, i + 1, 0, true, [](int) { return true; });
