@@ -1,0 +1,221 @@
+#pragma once
+
+// The sequential steady-state solver of one flowsheet: its work lists (calculate, forget, calc-status,
+// spec-status, viewable-status and unconverged-status), the queueing rules (refusals and owner
+// substitution), the marked objects, and the solve requests with the forget and calculate passes.
+//
+// Solves run on the caller's stack: a request from outside a solve runs the solve at once; a request made
+// while the solver is solving is remembered and the solve goes on until nothing is left to do.
+
+#include <memory>
+#include <vector>
+
+#include "flowsheet/solver_object_list.h"
+#include "framework/object_type_info.h"
+#include "framework/text.h"
+#include "framework/var_description.h"
+#include "framework/viewable.h"
+
+namespace vexor {
+
+class DynamicFlowSheetSolver;
+class ProcessVariable;
+class SimulationCase;
+class SolvableObject;
+class Task;
+
+// The session's solver debugging switches (solve mode and trace switches). The session sets them; the
+// solvers only read them.
+struct SolverSessionSwitches {
+  int solve_mode = 0;         // 2: nothing is queued
+  int open_mode = 0;          // 1: recalled solvers start on hold
+  bool trace_push_forget = false;
+  bool trace_push_calculate = false;
+  bool trace_pop_forget = false;
+  bool trace_pop_calculate = false;
+  bool trace_forget = false;
+  bool trace_calculate = false;
+  bool trace_solve_time = false;
+  bool trace_all_done = false;
+};
+
+// The last consistency failure a solver recorded.
+struct ConsistencyRecord {
+  VarDescription description;
+  SolvableObject* first = nullptr;      // the variable's owner
+  SolvableObject* second = nullptr;     // the object that had calculated it
+  SolvableObject* executing = nullptr;  // the object executing when the test failed
+  double conflicting_value = -32767.0;
+  double stored_value = -32767.0;
+  bool specified = false;
+};
+
+class FlowSheetSolver : public Viewable {
+ public:
+  static const ObjectTypeInfo& Type();
+  static constexpr int kNoLevelLimit = -32767;
+
+  // A solver of `the_case` (registered with it), owned by `owner` (the flowsheet; may be null).
+  explicit FlowSheetSolver(SimulationCase* the_case, Viewable* owner = nullptr);
+  ~FlowSheetSolver() override;
+
+  // Process-wide session switches.
+  static SolverSessionSwitches& SessionSwitches();
+
+  SimulationCase* Case() const { return case_; }
+  void SetCreatingCase(SimulationCase* the_case) { case_ = the_case; }
+  DynamicFlowSheetSolver* GetOwnDynamicSolver() const { return own_dynamic_solver_.get(); }
+  // Creates the own dynamic solver (the main solver has one).
+  DynamicFlowSheetSolver* CreateOwnDynamicSolver();
+  // The dynamic solver of the case's main solver, or null.
+  DynamicFlowSheetSolver* DynamicSolver() const;
+  // True when the case's main solver's dynamic solver is in dynamic mode.
+  bool InDynamicMode() const;
+
+  // ---- queueing
+  void PushCalculateStack(SolvableObject* object);
+  void PushForgetStack(SolvableObject* object);
+  void PushCalcStatusStack(SolvableObject* object);
+  void PushSpecStatusStack(SolvableObject* object);
+  void PushViewableStatusStack(SolvableObject* object);
+  void PushUnConvergedStatusStack(SolvableObject* object);
+  bool ObjectOnCalcStack(const SolvableObject* object) const { return calculate_stack_.Contains(object); }
+  bool ObjectOnForgetStack(const SolvableObject* object) const { return forget_stack_.Contains(object); }
+
+  void DeleteFromCalculateStack(SolvableObject* object) { calculate_stack_.Remove(object); }
+  void DeleteFromForgetStack(SolvableObject* object) { forget_stack_.Remove(object); }
+  void DeleteFromSpecStatusStack(SolvableObject* object) { spec_status_stack_.Remove(object); }
+  void DeleteFromCalcStatusStack(SolvableObject* object) { calc_status_stack_.Remove(object); }
+  void DeleteFromViewableStatusStack(SolvableObject* object);
+  void DeleteFromAllStacks(SolvableObject* object);
+  // Moves the other solver's calculate, forget, calc-status and spec-status entries here, each through
+  // this solver's push (the queueing rules apply again).
+  void ConcatenateStacks(FlowSheetSolver* other);
+  void ClearViewableStatusStack(bool finalise);
+
+  bool AddMarkedObject(SolvableObject* object);
+  bool RemoveMarkedObject(SolvableObject* object);
+  const std::vector<SolvableObject*>& GetMarkedObjects() const { return marked_; }
+  bool IsMarked(const SolvableObject* object) const;
+
+  // The lists in order, for inspection.
+  std::vector<SolvableObject*> CalculateStackContents() const { return calculate_stack_.ToVector(); }
+  std::vector<SolvableObject*> ForgetStackContents() const { return forget_stack_.ToVector(); }
+  std::vector<SolvableObject*> CalcStatusStackContents() const { return calc_status_stack_.ToVector(); }
+  std::vector<SolvableObject*> SpecStatusStackContents() const { return spec_status_stack_.ToVector(); }
+  std::vector<SolvableObject*> ViewableStatusStackContents() const { return viewable_status_stack_.ToVector(); }
+  std::vector<SolvableObject*> UnConvergedStatusStackContents() const {
+    return unconverged_status_stack_.ToVector();
+  }
+  SolvableObject* GetUnConvergedStatusStack() const { return unconverged_status_stack_.Front(); }
+  std::size_t CalculateStackSize() const { return calculate_stack_.Size(); }
+  std::size_t ForgetStackSize() const { return forget_stack_.Size(); }
+
+  // Removes and returns the next object to calculate (objects above `limit` stay; all-done objects are
+  // dropped). `limit` kNoLevelLimit: no limit.
+  SolvableObject* PopCalculateStack(int limit = kNoLevelLimit);
+  SolvableObject* PopForgetStack();
+  SolvableObject* PopCalcStatusStack();
+  SolvableObject* PopSpecStatusStack();
+  SolvableObject* PopViewableStatusStack();
+  SolvableObject* PopUnConvergedStatusStack();
+
+  void SetBasisChange(bool on) { basis_change_ = on; }
+  bool NeedsToRun() const;
+
+  // ---- state
+  SolvableObject* CurrentOper() const { return current_oper_; }
+  void SetCurrentOper(SolvableObject* object) { current_oper_ = object; }
+  SolvableObject* CurrentOpCalcBy() const { return current_op_calc_by_; }
+  void SetCurrentOpCalcBy(SolvableObject* object) { current_op_calc_by_ = object; }
+  void AddObjectWaitingToDelete() { ++objects_waiting_to_delete_; }
+  void RemoveObjectWaitingToDelete() { --objects_waiting_to_delete_; }
+  int GetObjectsWaitingToDelete() const { return objects_waiting_to_delete_; }
+  bool Forgetting() const { return forgetting_; }
+  bool IsSSSolving() const { return steady_solving_; }
+  bool IsSolving() const;
+  bool IsForcedForgetting() const { return forced_forgetting_; }
+  bool Holding() const { return holding_; }
+  void Holding(bool on) { holding_ = on; }
+  bool IsActive() const { return active_; }
+  void SetActiveFlag(bool on) { active_ = on; }
+  bool IsIgnored() const { return ignored_; }
+  void SetIgnored(bool on) { ignored_ = on; }
+  bool SolveTaskSignalled() const { return solve_signalled_; }
+  void ResetSolveTaskSignalled() {
+    solve_signalled_ = false;
+    steady_solving_ = false;
+  }
+  bool ShutDownSolver() const { return stop_requested_; }
+  void ShutDownSolver(bool on) { stop_requested_ = on; }
+  bool RestartRequested() const { return restart_requested_; }
+  void RestartSolver(bool on) { restart_requested_ = on; }
+  int LevelLimit() const { return level_limit_; }
+  void SetLevelLimit(int limit) { level_limit_ = limit; }
+
+  // ---- solving
+  // Asks for a solve: the request goes to the case's active solver; an active solver that is not yet
+  // solving runs the solve at once.
+  void SolveTask();
+  // One steady-state solve: forget and calculate passes until the lists are empty, the solver holds or a
+  // stop is requested.
+  void Solve();
+  // The forget pass; false when it did not run.
+  bool Forget(bool forced, bool propagate);
+  // The calculate pass.
+  void Calculate();
+  // While solving: asks the pass to stop and yields once.
+  void ResetSolver();
+  // Records a consistency failure (unless the case is in dynamic mode) and holds the solver.
+  void Inconsistency(const VarDescription& description, SolvableObject* owner, SolvableObject* calc_by,
+                     double new_value, ProcessVariable* variable);
+  const ConsistencyRecord& LastInconsistency() const { return consistency_; }
+  int InconsistencyCount() const { return inconsistency_count_; }
+
+  // "Hold", "Go" and "Stop"; others go to the base.
+  bool Message(const Text& command) override;
+
+  // ---- trace
+  void SolverLogTrace(const Text& line);
+  const std::vector<Text>& TraceLines() const { return trace_lines_; }
+  void ClearTrace() { trace_lines_.clear(); }
+
+ private:
+  // Substitutes a sub-flowsheet by its owning operation where the queueing rules say so; null when the
+  // owner is being deleted.
+  SolvableObject* SubstituteOwner(SolvableObject* object, bool clear_all_done) const;
+  bool RefusedAsCurrentOper(SolvableObject* object) const;
+  void SolveOnce();
+
+  SimulationCase* case_ = nullptr;
+  std::unique_ptr<DynamicFlowSheetSolver> own_dynamic_solver_;
+  LevelOrderedList calculate_stack_;
+  SolverObjectList forget_stack_;
+  SolverObjectList calc_status_stack_;   // last in first out
+  SolverObjectList spec_status_stack_;   // last in first out
+  SolverObjectList viewable_status_stack_;
+  SolverObjectList unconverged_status_stack_;
+  std::vector<SolvableObject*> marked_;
+  SolvableObject* current_oper_ = nullptr;
+  SolvableObject* current_op_calc_by_ = nullptr;
+  int objects_waiting_to_delete_ = 0;
+  bool ignored_ = false;
+  bool forgetting_ = false;
+  bool holding_ = false;
+  bool restart_requested_ = false;
+  bool solve_signalled_ = false;
+  bool steady_solving_ = false;
+  bool forget_pass_running_ = false;
+  bool calculate_pass_running_ = false;
+  bool forced_forgetting_ = false;
+  bool stop_requested_ = false;
+  bool basis_change_ = false;
+  bool active_ = false;
+  int level_limit_ = kNoLevelLimit;
+  ConsistencyRecord consistency_;
+  int inconsistency_count_ = 0;
+  std::vector<Text> trace_lines_;
+  std::unique_ptr<Task> task_;
+};
+
+}  // namespace vexor
