@@ -123,15 +123,16 @@ void SettingsStore::Parse(std::string_view content, std::string_view source, std
   lines_.clear();
   std::size_t line_number = 0;
   std::size_t pos = 0;
-  if (content.starts_with("\xEF\xBB\xBF")) pos = 3;
+  byte_order_mark_ = content.starts_with("\xEF\xBB\xBF");
+  if (byte_order_mark_) pos = 3;
   while (pos < content.size()) {
     std::size_t end = content.find('\n', pos);
     if (end == std::string_view::npos) end = content.size();
     std::string_view line = content.substr(pos, end - pos);
     pos = end + 1;
     ++line_number;
+    Line entry{std::string(line), {}, {}};  // kept as read, line-end carriage return included
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    Line entry{std::string(line), {}, {}};
     auto report = [&](const std::string& reason) {
       if (errors) {
         errors->push_back(Text(std::string(source) + ":" + std::to_string(line_number) + ": " + reason));
@@ -174,6 +175,7 @@ void SettingsStore::Parse(std::string_view content, std::string_view source, std
 
 bool SettingsStore::LoadFile(const Text& path, std::vector<Text>* errors) {
   lines_.clear();
+  byte_order_mark_ = false;
   std::error_code ec;
   if (!std::filesystem::exists(path.str(), ec)) return true;
   std::ifstream in(path.str(), std::ios::binary);
@@ -221,7 +223,7 @@ std::size_t SettingsStore::Size() const {
 }
 
 std::string SettingsStore::Serialize() const {
-  std::string out;
+  std::string out = byte_order_mark_ ? "\xEF\xBB\xBF" : "";
   for (const Line& line : lines_) {
     out += line.raw;
     out += '\n';

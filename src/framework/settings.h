@@ -39,6 +39,7 @@ class SettingsStore {
     std::string value;
   };
   std::vector<Line> lines_;
+  bool byte_order_mark_ = false;  // the file began with one; it is written back
 };
 
 // Longest key and value a settings file accepts (longer lines are reported as bad).

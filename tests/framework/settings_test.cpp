@@ -47,16 +47,10 @@ TEST_P(SettingsStoreParseTest, Parses) {
   }
   ASSERT_EQ(errors.size(), c.errors.size());
   for (std::size_t i = 0; i < errors.size(); ++i) EXPECT_TRUE(errors[i].Contains(c.errors[i])) << errors[i].str();
-  // Nothing read is lost: the file text comes back as it was (line ends made uniform).
+  // Nothing read is lost: the file text comes back as it was (a missing final line feed added).
   std::string expected_text = c.content;
-  if (expected_text.starts_with("\xEF\xBB\xBF")) expected_text.erase(0, 3);
-  std::string normalised;
-  for (std::size_t i = 0; i < expected_text.size(); ++i) {
-    if (expected_text[i] == '\r' && i + 1 < expected_text.size() && expected_text[i + 1] == '\n') continue;
-    normalised += expected_text[i];
-  }
-  if (!normalised.empty() && normalised.back() != '\n') normalised += '\n';
-  EXPECT_EQ(store.Serialize(), normalised);
+  if (!expected_text.empty() && expected_text.back() != '\n') expected_text += '\n';
+  EXPECT_EQ(store.Serialize(), expected_text);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -68,6 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"QuotedValue", "ControllerName = \" PIC-%d \"\n", "ControllerName", " PIC-%d ", {}},
         ParseCase{"EscapedQuote", "A = \"say \\\"hi\\\"\"\n", "A", "say \"hi\"", {}},
         ParseCase{"CrLfAndNoFinalNewline", "A = 1\r\nB = 2", "B", "2", {}},
+        ParseCase{"ByteOrderMarkKept", "\xEF\xBB\xBF" "A = 1\n", "A", "1", {}},
         ParseCase{"Section", "[Main]\nA = 1\n", "A", "1", {"s.ini:1: sections"}},
         ParseCase{"NoEquals", "A 1\nB = 2\n", "A", nullptr, {"s.ini:1: expected \"Key = value\""}},
         ParseCase{"BlankInKey", "A B = 1\n", "A", nullptr, {"blank"}},
