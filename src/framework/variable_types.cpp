@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "framework/empty.h"
+#include "framework/units.h"
 
 namespace vexor {
 namespace {
@@ -24,7 +25,6 @@ std::string Lower(std::string_view s) {
 struct Index {
   std::unordered_map<int, const VariableTypeInfo*> by_code;
   std::unordered_map<std::string, const VariableTypeInfo*> by_name;
-  std::unordered_map<int, const VariableTypeInfo*> by_family;  // lowest real code of each family
 };
 
 const Index& TheIndex() {
@@ -33,8 +33,6 @@ const Index& TheIndex() {
     for (const VariableTypeInfo& row : kRows) {
       built.by_code.emplace(row.code, &row);
       built.by_name.emplace(Lower(row.name), &row);
-      // Rows are sorted by code, so the first row of a family is its lowest code.
-      if (row.kind == VarKind::kReal && row.unit_family >= 0) built.by_family.emplace(row.unit_family, &row);
     }
     return built;
   }();
@@ -82,9 +80,8 @@ int GetUnitConvTypeFromVarName(std::string_view name) {
 }
 
 Text GetAVarNameFromUnitConvType(int family) {
-  const auto& map = TheIndex().by_family;
-  auto it = map.find(family);
-  return it == map.end() ? Text() : Text(it->second->name);
+  const UnitFamilyInfo* info = FindUnitFamily(family);
+  return info ? Text(info->generic_class) : Text();
 }
 
 ToleranceCheckType EffectiveCheckType(int check, VariableType code) {

@@ -102,8 +102,8 @@ Text GetVarNameFromVarType(VariableType code);
 int GetUnitConvTypeFromVarType(VariableType code);
 // The unit family of a class name; -1 when unknown.
 int GetUnitConvTypeFromVarName(std::string_view name);
-// The name of the generic class whose unit family is `family` (the lowest code of that family); empty
-// when no class has it.
+// The name of the generic class that stands for unit family `family` (data/units/families.csv); empty
+// when the family has none or is unknown.
 Text GetAVarNameFromUnitConvType(int family);
 
 // The check type a consistency test uses: `check` itself, or the class default when `check` is 2 (or the
