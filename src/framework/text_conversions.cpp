@@ -4,8 +4,12 @@
 #include <cmath>
 #include <cstdlib>
 
+#include <mutex>
+
 #include "framework/empty.h"
 #include "framework/questions.h"
+#include "framework/var_description.h"
+#include "framework/viewable.h"
 
 namespace vexor {
 
@@ -29,6 +33,7 @@ double TextToNumber(const Text& text) {
 }
 
 int ConvertTextToEnum(const char* text, std::span<const EnumLabel> visible_entries) {
+  if (text == nullptr) text = "";
   Text label(text);
   XMLUnescapeEntity(label);
   for (const EnumLabel& entry : visible_entries) {
@@ -48,6 +53,68 @@ Text EnumValueToText(int value, std::span<const EnumLabel> visible_entries) {
     }
   }
   return NumToText(value);
+}
+
+Viewable* ResolveMonikerTarget(Text& moniker, Viewable* object) {
+  if (moniker.StartsWith(":")) return object;
+  VarDescription desc;
+  if (!desc.Parse(moniker.str()) || desc.AddressesSelf()) return object;
+  Viewable* target = object ? object->AttachedObject(desc) : nullptr;
+  moniker = desc.GetVariablePart().GetMoniker();
+  return target ? target : object;
+}
+
+namespace {
+
+struct LookupHolder {
+  std::mutex mutex;
+  EnumerationLookup lookup;
+};
+
+LookupHolder& Lookup() {
+  static LookupHolder holder;
+  return holder;
+}
+
+// The visible entries of the variable `moniker` of `object` (steps 1 and 2 of both conversions).
+std::vector<EnumEntry> EntriesFor(Viewable* object, const char* moniker) {
+  EnumerationLookup lookup;
+  {
+    LookupHolder& h = Lookup();
+    std::lock_guard lock(h.mutex);
+    lookup = h.lookup;
+  }
+  if (!lookup || object == nullptr) return {};
+  Text variable(moniker ? moniker : "");
+  Viewable* target = ResolveMonikerTarget(variable, object);
+  VarDescription desc;
+  if (target == nullptr || !desc.Parse(variable.str())) return {};
+  return lookup(target, desc);
+}
+
+std::vector<EnumLabel> Labels(const std::vector<EnumEntry>& entries) {
+  std::vector<EnumLabel> labels;
+  labels.reserve(entries.size());
+  for (const EnumEntry& e : entries) labels.push_back({e.value, e.label.str()});
+  return labels;
+}
+
+}  // namespace
+
+void SetEnumerationLookup(EnumerationLookup lookup) {
+  LookupHolder& h = Lookup();
+  std::lock_guard lock(h.mutex);
+  h.lookup = std::move(lookup);
+}
+
+int ConvertTextToEnum(const char* text, Viewable* object, const char* moniker) {
+  std::vector<EnumEntry> entries = EntriesFor(object, moniker);
+  return ConvertTextToEnum(text, Labels(entries));
+}
+
+Text EnumValueToText(int value, Viewable* object, const char* moniker) {
+  std::vector<EnumEntry> entries = EntriesFor(object, moniker);
+  return EnumValueToText(value, Labels(entries));
 }
 
 void XMLEscape(Text& text) {

@@ -2,12 +2,17 @@
 
 #include <locale.h>
 
+#include <functional>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "framework/text.h"
 
 namespace vexor {
+
+class Viewable;
+class VarDescription;
 
 // The C locale as a locale object (for strtod_l and friends); created once, never freed.
 locale_t CLocale();
@@ -51,6 +56,32 @@ int ConvertTextToEnum(const char* text, std::span<const EnumLabel> visible_entri
 Text EnumValueToText(int value, std::span<const EnumLabel> visible_entries);
 inline Text EnumToText(int value, std::span<const EnumLabel> visible_entries) {
   return EnumValueToText(value, visible_entries);
+}
+
+// The object a moniker addresses, seen from `object`: a moniker beginning with ":" (or one without an
+// object path) addresses `object` itself and stays as it is; otherwise the target is the object's
+// AttachedObject for the description and the moniker becomes its variable part (":Pressure.501.0"). A
+// target that cannot be found falls back to `object` (which may be null).
+Viewable* ResolveMonikerTarget(Text& moniker, Viewable* object);
+
+// One visible entry of an object's enumeration variable, as the enumeration lookup gives it.
+struct EnumEntry {
+  int value;
+  Text label;
+};
+
+// Gives the visible entries (entry count less hidden ones, in order) of the enumeration of the variable
+// `desc` of `object`; empty when the variable has no enumeration. Set once by the layer that knows the
+// objects' enumerations; without one, every variable counts as having none.
+using EnumerationLookup = std::function<std::vector<EnumEntry>(Viewable* object, const VarDescription& desc)>;
+void SetEnumerationLookup(EnumerationLookup lookup);
+
+// ConvertTextToEnum and EnumValueToText for the variable `moniker` of `object`: the target and variable
+// are found with ResolveMonikerTarget, the entries with the enumeration lookup.
+int ConvertTextToEnum(const char* text, Viewable* object, const char* moniker);
+Text EnumValueToText(int value, Viewable* object, const char* moniker);
+inline Text EnumToText(int value, Viewable* object, const char* moniker) {
+  return EnumValueToText(value, object, moniker);
 }
 
 // Longest text XMLEscape works on; a longer text is cut after the error "XMLNameTooLong".

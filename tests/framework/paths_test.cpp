@@ -68,7 +68,8 @@ TEST(PathsTest, PrivateTempFolderIsOnlyOurs) {
 }
 
 TEST(PathsTest, FolderOpenToOthersIsNotUsed) {
-  std::filesystem::path base = std::filesystem::path(::testing::TempDir()) / ("vexor-tmpbase-" + std::to_string(getpid()));
+  std::filesystem::path base =
+      std::filesystem::path(::testing::TempDir()) / ("vexor-tmpbase-" + std::to_string(getpid()));
   std::filesystem::create_directories(base);
   std::filesystem::path squatted = base / ("vexor-" + std::to_string(geteuid()));
   std::filesystem::create_directories(squatted);

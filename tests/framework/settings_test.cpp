@@ -46,7 +46,8 @@ TEST_P(SettingsStoreParseTest, Parses) {
     EXPECT_FALSE(value.has_value());
   }
   ASSERT_EQ(errors.size(), c.errors.size());
-  for (std::size_t i = 0; i < errors.size(); ++i) EXPECT_TRUE(errors[i].Contains(c.errors[i])) << errors[i].str();
+  for (std::size_t i = 0; i < errors.size(); ++i)
+    EXPECT_TRUE(errors[i].Contains(c.errors[i])) << errors[i].str();
   // Nothing read is lost: the file text comes back as it was (a missing final line feed added).
   std::string expected_text = c.content;
   if (!expected_text.empty() && expected_text.back() != '\n') expected_text += '\n';
@@ -62,7 +63,12 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"QuotedValue", "ControllerName = \" PIC-%d \"\n", "ControllerName", " PIC-%d ", {}},
         ParseCase{"EscapedQuote", "A = \"say \\\"hi\\\"\"\n", "A", "say \"hi\"", {}},
         ParseCase{"CrLfAndNoFinalNewline", "A = 1\r\nB = 2", "B", "2", {}},
-        ParseCase{"ByteOrderMarkKept", "\xEF\xBB\xBF" "A = 1\n", "A", "1", {}},
+        ParseCase{"ByteOrderMarkKept",
+                  "\xEF\xBB\xBF"
+                  "A = 1\n",
+                  "A",
+                  "1",
+                  {}},
         ParseCase{"Section", "[Main]\nA = 1\n", "A", "1", {"s.ini:1: sections"}},
         ParseCase{"NoEquals", "A 1\nB = 2\n", "A", nullptr, {"s.ini:1: expected \"Key = value\""}},
         ParseCase{"BlankInKey", "A B = 1\n", "A", nullptr, {"blank"}},
@@ -131,7 +137,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LookupCase{"NotANumberGivesDefault", "AskDelete = maybe\n", "AskDelete", 5.0, 5.0},
                       LookupCase{"CommaIsNotADecimalSign", "X = 0,5\n", "X", 2.0, 2.0},
                       LookupCase{"Fempty", "X = FEMPTY\n", "X", 2.0, kEmpty},
-                      LookupCase{"BadLineSkippedGoodKept", "garbage\nNCaseBackups = 3\n", "NCaseBackups", 9.0, 3.0}),
+                      LookupCase{"BadLineSkippedGoodKept", "garbage\nNCaseBackups = 3\n", "NCaseBackups", 9.0,
+                                 3.0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SettingsTest, TypedReads) {
@@ -229,7 +236,10 @@ TEST_P(SettingsPathTest, Resolves) {
     return v ? std::optional<std::string>(v) : std::nullopt;
   };
   auto restore = [](const char* n, const std::optional<std::string>& v) {
-    if (v) setenv(n, v->c_str(), 1); else unsetenv(n);
+    if (v)
+      setenv(n, v->c_str(), 1);
+    else
+      unsetenv(n);
   };
   auto s1 = save("VEXOR_SETTINGS"), s2 = save("XDG_CONFIG_HOME"), s3 = save("HOME");
   restore("VEXOR_SETTINGS", c.vexor_settings ? std::optional<std::string>(c.vexor_settings) : std::nullopt);

@@ -39,7 +39,7 @@ TEST(TaskTest, NestedWaitForTurnNeverReentersTheRunningTask) {
     if (solver->RunCount() == 1) {
       solver->Signal();  // asked to solve again while solving
       other.Signal();
-      WaitForTurn(0);    // gives way to other work, but not to itself
+      WaitForTurn(0);  // gives way to other work, but not to itself
       EXPECT_TRUE(solver->Pending());
       EXPECT_FALSE(WaitForSolve()) << "its own signal stays pending while it runs";
     }

@@ -30,10 +30,11 @@ TEST_P(TextCompareTest, CompareNoCase) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TextCompareTest,
-    ::testing::Values(CompareCase{"SameCase", "Stream", "Stream", 0}, CompareCase{"OtherCase", "FEMPTY", "fEmPtY", 0},
-                      CompareCase{"Prefix", "Feed", "Feed1", -1}, CompareCase{"Letters", "apple", "Banana", -1},
-                      CompareCase{"EmptyFirst", "", "a", -1}, CompareCase{"BothEmpty", "", "", 0},
-                      CompareCase{"DigitBeforeLetter", "1", "A", -1},
+    ::testing::Values(CompareCase{"SameCase", "Stream", "Stream", 0},
+                      CompareCase{"OtherCase", "FEMPTY", "fEmPtY", 0},
+                      CompareCase{"Prefix", "Feed", "Feed1", -1},
+                      CompareCase{"Letters", "apple", "Banana", -1}, CompareCase{"EmptyFirst", "", "a", -1},
+                      CompareCase{"BothEmpty", "", "", 0}, CompareCase{"DigitBeforeLetter", "1", "A", -1},
                       // Bytes above 0x7F compare as unsigned, after every ASCII character.
                       CompareCase{"HighByteAfterAscii", "\xC3\xA9", "z", 1}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -123,18 +124,18 @@ TEST_P(TextNumberTest, Reads) {
   EXPECT_EQ(t.MakeLong(), c.whole);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, TextNumberTest,
-    ::testing::Values(NumberCase{"Integer", "42", true, 42.0, 42}, NumberCase{"Negative", "-1.5", true, -1.5, -1},
-                      NumberCase{"Blanks", "  2.5e3 ", true, 2500.0, 2500},
-                      NumberCase{"PointOnly", "0.1", true, 0.1, 0},
-                      NumberCase{"CommaIsNotADecimalSign", "0,1", false, kEmpty, -32767},
-                      NumberCase{"TrailingText", "12abc", false, kEmpty, -32767},
-                      NumberCase{"Empty", "", false, kEmpty, -32767},
-                      NumberCase{"Infinity", "inf", false, kEmpty, -32767},
-                      NumberCase{"NotANumber", "nan", false, kEmpty, -32767},
-                      NumberCase{"Hexadecimal", "0x10", false, kEmpty, -32767}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, TextNumberTest,
+                         ::testing::Values(NumberCase{"Integer", "42", true, 42.0, 42},
+                                           NumberCase{"Negative", "-1.5", true, -1.5, -1},
+                                           NumberCase{"Blanks", "  2.5e3 ", true, 2500.0, 2500},
+                                           NumberCase{"PointOnly", "0.1", true, 0.1, 0},
+                                           NumberCase{"CommaIsNotADecimalSign", "0,1", false, kEmpty, -32767},
+                                           NumberCase{"TrailingText", "12abc", false, kEmpty, -32767},
+                                           NumberCase{"Empty", "", false, kEmpty, -32767},
+                                           NumberCase{"Infinity", "inf", false, kEmpty, -32767},
+                                           NumberCase{"NotANumber", "nan", false, kEmpty, -32767},
+                                           NumberCase{"Hexadecimal", "0x10", false, kEmpty, -32767}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TextTest, SearchAndSubText) {
   Text t("Feed_Clone-1 Stream");
