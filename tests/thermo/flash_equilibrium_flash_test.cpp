@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "framework/empty.h"
 #include "thermo/flash/cubic_flash_package.h"
+#include "thermo/flash/property_package_adapter.h"
+#include "thermo_fixture.h"
 
 namespace vexor {
 namespace flash_test {
@@ -38,8 +41,27 @@ double FugacityMismatch(FlashPackage& pkg, const FlashCalculation& c) {
   return worst;
 }
 
+// The flash runs on the engine's Peng-Robinson family package (through the adapter) and on the
+// self-contained reference cubic package.
+struct PackageUnderTest {
+  std::unique_ptr<test::PackageHolder> holder;
+  std::unique_ptr<FlashPackage> pkg;
+};
+
+PackageUnderTest MakePackage(bool engine, int type, const std::vector<int>& ids) {
+  PackageUnderTest put;
+  if (engine) {
+    put.holder = std::make_unique<test::PackageHolder>(type, ids);
+    put.pkg = std::make_unique<PropertyPackageFlashAdapter>(&put.holder->pkg());
+  } else {
+    put.pkg = std::make_unique<CubicFlashPackage>(type, flash_test::Components(ids));
+  }
+  return put;
+}
+
 struct GasCase {
   std::string name;
+  bool engine;
   int type;  // 0 Peng-Robinson, 1 SRK
   std::vector<int> ids;
   std::vector<double> z;
@@ -53,10 +75,12 @@ const std::vector<double> kGasZ = {0.01, 0.02, 0.82, 0.07, 0.04, 0.02, 0.01, 0.0
 
 std::vector<GasCase> Cases() {
   std::vector<GasCase> c;
-  for (int type : {0, 1}) {
-    const std::string pre = type == 0 ? "Pr" : "Srk";
+  for (int variant = 0; variant < 4; ++variant) {
+    const bool engine = variant < 2;
+    const int type = variant % 2;
+    const std::string pre = std::string(engine ? "Engine" : "Reference") + (type == 0 ? "Pr" : "Srk");
     auto add = [&](const char* suffix, std::vector<int> ids, std::vector<double> z, double t, double p, int ph) {
-      c.push_back({pre + suffix, type, std::move(ids), std::move(z), t, p, ph});
+      c.push_back({pre + suffix, engine, type, std::move(ids), std::move(z), t, p, ph});
     };
     add("GasTwoPhase", kGas, kGasZ, 230.0, 4000.0, 2);
     add("GasVapour", kGas, kGasZ, 320.0, 5000.0, 1);
@@ -71,7 +95,8 @@ class EquilibriumFlashClassTest : public ::testing::TestWithParam<GasCase> {};
 
 TEST_P(EquilibriumFlashClassTest, KindsAgreeAndFugacitiesMatch) {
   const GasCase& g = GetParam();
-  CubicFlashPackage pkg(g.type, flash_test::Components(g.ids));
+  PackageUnderTest put = MakePackage(g.engine, g.type, g.ids);
+  FlashPackage& pkg = *put.pkg;
   StabilityTest options(&pkg);
   EquilibriumFlashClass driver(&pkg, &options);
 
@@ -127,6 +152,7 @@ TEST_P(EquilibriumFlashClassTest, KindsAgreeAndFugacitiesMatch) {
 // equilibrium with the feed, and the two kinds agree with each other.
 struct SaturationCase {
   std::string name;
+  bool engine;
   int type;
   double vf;
   double p;
@@ -136,7 +162,8 @@ class EquilibriumFlashSaturationTest : public ::testing::TestWithParam<Saturatio
 
 TEST_P(EquilibriumFlashSaturationTest, BubbleAndDewPoints) {
   const SaturationCase& c = GetParam();
-  CubicFlashPackage pkg(c.type, flash_test::Components(kGas));
+  PackageUnderTest put = MakePackage(c.engine, c.type, kGas);
+  FlashPackage& pkg = *put.pkg;
   StabilityTest options(&pkg);
   EquilibriumFlashClass driver(&pkg, &options);
   FlashCalculation pv;
@@ -170,11 +197,14 @@ TEST_P(EquilibriumFlashSaturationTest, BubbleAndDewPoints) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Points, EquilibriumFlashSaturationTest,
-                         ::testing::Values(SaturationCase{"PrBubble", 0, 0.0, 2000.0},
-                                           SaturationCase{"PrDew", 0, 1.0, 2000.0},
-                                           SaturationCase{"PrDewHighPressure", 0, 1.0, 6000.0},
-                                           SaturationCase{"SrkBubble", 1, 0.0, 2000.0},
-                                           SaturationCase{"SrkDew", 1, 1.0, 2000.0}),
+                         ::testing::Values(SaturationCase{"EnginePrBubble", true, 0, 0.0, 2000.0},
+                                           SaturationCase{"EnginePrDew", true, 0, 1.0, 2000.0},
+                                           SaturationCase{"EnginePrDewHighPressure", true, 0, 1.0, 6000.0},
+                                           SaturationCase{"EngineSrkBubble", true, 1, 0.0, 2000.0},
+                                           SaturationCase{"EngineSrkDew", true, 1, 1.0, 2000.0},
+                                           SaturationCase{"ReferencePrBubble", false, 0, 0.0, 2000.0},
+                                           SaturationCase{"ReferencePrDewHighPressure", false, 0, 1.0, 6000.0},
+                                           SaturationCase{"ReferenceSrkDew", false, 1, 1.0, 2000.0}),
                          [](const auto& info) { return info.param.name; });
 
 INSTANTIATE_TEST_SUITE_P(States, EquilibriumFlashClassTest, ::testing::ValuesIn(Cases()),

@@ -197,7 +197,8 @@ double EquilibriumFlashClass::RefineSaturation(double* t, double* p, bool pressu
     split(lnk);
     prev = lnk;
     set(u);
-    package_->KValue(*t, *p, comps, lnk.data(), lnk2.data(), two, 0);
+    int codes[3] = {two[0], two[1], two[2]};
+    package_->KValue(*t, *p, comps, lnk.data(), lnk2.data(), codes, 1);
     change = 0.0;
     for (int i = 0; i < nc; ++i) {
       if (z[i] >= 1e-30) change = std::max(change, std::fabs(lnk[i] - prev[i]));
@@ -208,7 +209,8 @@ double EquilibriumFlashClass::RefineSaturation(double* t, double* p, bool pressu
     std::vector<double> lnk_d(nc);
     set(u + du);
     std::copy(lnk.begin(), lnk.end(), lnk_d.begin());
-    package_->KValue(*t, *p, comps, lnk_d.data(), lnk2.data(), two, 0);
+    int codes_d[3] = {two[0], two[1], two[2]};
+    package_->KValue(*t, *p, comps, lnk_d.data(), lnk2.data(), codes_d, 1);
     double gd = 0.0;
     for (int i = 0; i < nc; ++i) {
       const double kk = std::exp(lnk_d[i]);
