@@ -1,5 +1,6 @@
 // Moniker parsing: any text either fails with a message or gives a description whose moniker parses back
-// to an equal description with the same text; filling and clearing running indexes keeps that true.
+// to an equal description with the same text; filling and clearing running indexes, and edits of offsets
+// and class, keep that true.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -29,5 +30,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (filled.NFlexDimensions() != left) std::abort();
   second.ClearRunningOffset();
   if (second.GetMoniker().str() != moniker.str()) std::abort();
+  // Edits through the interface keep the moniker readable: offsets and class codes taken from the input.
+  const auto types = vexor::pVarTypes->All();
+  for (std::size_t i = 0; i < size && i < 8; ++i) {
+    const int op = data[i] % 4;
+    const int value = static_cast<int>(data[i]) * 131 - 4000;
+    if (op == 0) second.SetOffset(data[i] % 5, value);
+    if (op == 1) second.SetOffset(data[i] % 4, vexor::VarDescription::kRunningOffset);
+    if (op == 2) second.SetOffset(data[i] % 4, vexor::VarDescription::kNoOffset);
+    if (op == 3) second.SetVarType(types[data[i] % types.size()].code, data[i] % 2);
+    vexor::VarDescription edited;
+    if (!edited.Parse(second.GetMoniker().str())) std::abort();
+    if (!edited.IsEqual(second)) std::abort();
+  }
   return 0;
 }

@@ -189,8 +189,9 @@ VarDescription::VarDescription(std::string_view moniker, int /*flags*/) { Parse(
 
 VarDescription::VarDescription(VariableType type, int number, int index1, int index2, int index3) {
   const VariableTypeInfo* info = pVarTypes->FindVarInfo(type);
-  if (info) variable_.SetName(Text(info->name));
-  type_ = info ? type : kUnknownVariableType;
+  if (!info) return;  // no class to name: the empty description
+  variable_.SetName(Text(info->name));
+  type_ = type;
   leading_colon_ = true;
   const int offsets[] = {number, index1, index2, index3};
   for (int i = 0; i < MonikerPart::kMaxOffsets; ++i) {
@@ -307,6 +308,8 @@ bool VarDescription::VariableIs(std::string_view name) const {
 }
 
 bool VarDescription::SetOffset(int i, int value, bool /*rebuild*/) {
+  // Offsets need a class to follow; a description without one stays as it is.
+  if (variable_.Name().IsEmpty()) return false;
   if (!variable_.SetOffset(i, value)) return false;
   if (path_.empty()) {
     leading_colon_ = true;
@@ -389,9 +392,10 @@ bool VarDescription::IsEqual(const VarDescription& other, int mode) const {
     if (!(path_[i] == other.path_[i])) return false;
   }
   if (mode == 1) {
-    return EqualNoCase(variable_.Name().str(), other.variable_.Name().str()) &&
-           variable_.Offset(0) == other.variable_.Offset(0) &&
-           variable_.IsFlexible(0) == other.variable_.IsFlexible(0);
+    if (!EqualNoCase(variable_.Name().str(), other.variable_.Name().str())) return false;
+    if ((variable_.NOffsets() > 0) != (other.variable_.NOffsets() > 0)) return false;
+    if (variable_.IsFlexible(0) != other.variable_.IsFlexible(0)) return false;
+    return variable_.IsFlexible(0) || variable_.Offset(0) == other.variable_.Offset(0);
   }
   return variable_ == other.variable_;
 }

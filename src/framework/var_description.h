@@ -90,7 +90,7 @@ class VarDescription {
   // for callers that pass the framework's flag word; it has no effect.
   explicit VarDescription(std::string_view moniker, int flags = 0);
   // A description of the class of `type` (its name in the variable-type table), with the number and up to
-  // three indexes; kNoOffset ends the list. An unknown type gives a name-less description.
+  // three indexes; kNoOffset ends the list. A type the table does not know gives the empty description.
   explicit VarDescription(VariableType type, int number = kNoOffset, int index1 = kNoOffset,
                           int index2 = kNoOffset, int index3 = kNoOffset);
 
@@ -124,7 +124,8 @@ class VarDescription {
   int Offset(int i) const { return variable_.Offset(i); }
   int FirstIndex() const { return variable_.Offset(1); }
   bool IsFlexible(int i) const { return variable_.IsFlexible(i); }
-  // Sets offset i (0 = number, 1..3 = indexes); see MonikerPart::SetOffset. `rebuild` is accepted for
+  // Sets offset i (0 = number, 1..3 = indexes); see MonikerPart::SetOffset. Returns false, changing
+  // nothing, for an index outside 0..3 or a description without a class name. `rebuild` is accepted for
   // callers that pass it: the moniker text always follows the parts.
   bool SetOffset(int i, int value, bool rebuild = true);
   // Changes the class to `type`; with `keep_offsets` 1 the number and indexes stay, with 0 they are cleared.

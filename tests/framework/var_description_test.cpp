@@ -15,13 +15,13 @@ namespace {
 struct MonikerCase {
   const char* label;
   const char* moniker;
-  int path_length;        // attachments before the variable part
+  int path_length;         // attachments before the variable part
   const char* class_name;  // "" for an empty variable part
   int n_offsets;
-  int number;             // VarDescription::kNoOffset when absent
-  int first_index;        // VarDescription::kNoOffset when absent
-  int flex;               // NFlexDimensions
-  int kind;               // VarDescType
+  int number;       // VarDescription::kNoOffset when absent
+  int first_index;  // VarDescription::kNoOffset when absent
+  int flex;         // NFlexDimensions
+  int kind;         // VarDescType
   VariableType type;
 };
 
@@ -38,30 +38,34 @@ const MonikerCase kMonikerCases[] = {
      GetVarTypeFromVarName("EnergyStream")},
     {"ObjectPath", "VexorCorrelation.305.3:ExtraData.550.1", 1, "ExtraData", 2, 550, 1, 0, 1, kVarExtraData},
     {"AttachedObjectItself", "StreamEstimate.500:", 1, "", 0, kNo, kNo, 0, 3, kUnknownVariableType},
-    {"NameOnly", "MwvEstFlowUnit", 0, "MwvEstFlowUnit", 0, kNo, kNo, 0, 2, GetVarTypeFromVarName("MwvEstFlowUnit")},
+    {"NameOnly", "MwvEstFlowUnit", 0, "MwvEstFlowUnit", 0, kNo, kNo, 0, 2,
+     GetVarTypeFromVarName("MwvEstFlowUnit")},
     {"NameOnlyUnknown", "View", 0, "View", 0, kNo, kNo, 0, 1, kUnknownVariableType},
     {"Any", ":Any", 0, "Any", 0, kNo, kNo, 0, 3, GetVarTypeFromVarName("Any")},
     {"WithoutColon", "ExtraData.501", 0, "ExtraData", 1, 501, kNo, 0, 1, kVarExtraData},
-    {"ThreeOffsets", ":MassDensity.530.1.[]", 0, "MassDensity", 3, 530, 1, 1, 1, GetVarTypeFromVarName("MassDensity")},
+    {"ThreeOffsets", ":MassDensity.530.1.[]", 0, "MassDensity", 3, 530, 1, 1, 1,
+     GetVarTypeFromVarName("MassDensity")},
     {"TwoFlexible", ":MultiplierVar.701.[].[]", 0, "MultiplierVar", 3, 701, kRun, 2, 1,
      GetVarTypeFromVarName("MultiplierVar")},
     {"NumberAndThreeIndexes", ":CellValue.500.1.15.2", 0, "CellValue", 4, 500, 1, 0, 1,
      GetVarTypeFromVarName("CellValue")},
-    {"Absolute", "/FlowSheetObject.200:Temperature.500", 1, "Temperature", 1, 500, kNo, 0, 1, kVarTemperature},
-    {"TwoLevelPath", "FlowSheetObject.501/SolvableObject.304.[]:MoleWeight.501.0", 2, "MoleWeight", 2, 501, 0, 1,
-     1, GetVarTypeFromVarName("MoleWeight")},
+    {"Absolute", "/FlowSheetObject.200:Temperature.500", 1, "Temperature", 1, 500, kNo, 0, 1,
+     kVarTemperature},
+    {"TwoLevelPath", "FlowSheetObject.501/SolvableObject.304.[]:MoleWeight.501.0", 2, "MoleWeight", 2, 501, 0,
+     1, 1, GetVarTypeFromVarName("MoleWeight")},
     {"ThreeLevelPathNameOnly", "RxnSet.400/Rxn.402.[]/Comp.500:Name", 3, "Name", 0, kNo, kNo, 1, 2,
      GetVarTypeFromVarName("Name")},
     {"PathFromCase", "/SepStage.300/Fluid.300:Temperature.300", 2, "Temperature", 1, 300, kNo, 0, 1,
      kVarTemperature},
     {"PathWithoutVariable", "SepStage.300/Fluid.300", 2, "", 0, kNo, kNo, 0, 3, kUnknownVariableType},
-    {"NameOnlyAttachments", "Simcase.200/Flowsht.301/MyOwner/MyOwner:EnterBuild", 4, "EnterBuild", 0, kNo, kNo, 0,
-     1, kUnknownVariableType},
+    {"NameOnlyAttachments", "Simcase.200/Flowsht.301/MyOwner/MyOwner:EnterBuild", 4, "EnterBuild", 0, kNo,
+     kNo, 0, 1, kUnknownVariableType},
     {"ColonBeforePath", ":ControlValve.500:Percent.200", 1, "Percent", 1, 200, kNo, 0, 1, kVarPercent},
-    {"ColonBetweenAttachments", "FlowSheetObject.200:MaterialStream.500:Pressure.501.0", 2, "Pressure", 2, 501, 0,
-     0, 1, kVarPressure},
+    {"ColonBetweenAttachments", "FlowSheetObject.200:MaterialStream.500:Pressure.501.0", 2, "Pressure", 2,
+     501, 0, 0, 1, kVarPressure},
     {"DoubledColon", "SequenceEvent.100::Boolean.316", 1, "Boolean", 1, 316, kNo, 0, 1, kVarBoolean},
-    {"CaseRootUnits", "/ConfigMgr.100:Units.100.[]", 1, "Units", 2, 100, kRun, 1, 2, GetVarTypeFromVarName("Units")},
+    {"CaseRootUnits", "/ConfigMgr.100:Units.100.[]", 1, "Units", 2, 100, kRun, 1, 2,
+     GetVarTypeFromVarName("Units")},
     {"OnlySlash", "/", 0, "", 0, kNo, kNo, 0, 0, kUnknownVariableType},
     {"FlexibleAttachmentInPath", "SolvableObject.302.[]:Temperature.500", 1, "Temperature", 1, 500, kNo, 1, 1,
      kVarTemperature},
@@ -160,8 +164,21 @@ TEST(VarDescriptionTest, FromTypeNumberAndIndexes) {
   EXPECT_EQ(d.GetMoniker().str(), ":Pressure.501.0");
   EXPECT_EQ(VarDescription(kVarPressureDrop, 500).GetMoniker().str(), ":PressureDrop.500");
   EXPECT_EQ(VarDescription(kVarBoolean).GetMoniker().str(), ":Boolean");
+  // A type the table does not know gives the empty description, never an unreadable moniker.
   VarDescription unknown(123456, 500);
   EXPECT_EQ(unknown.Type(), kUnknownVariableType);
+  EXPECT_TRUE(unknown.IsEmpty());
+  EXPECT_EQ(unknown.GetMoniker().str(), "");
+}
+
+TEST(VarDescriptionTest, OffsetsNeedAClass) {
+  VarDescription empty;
+  EXPECT_FALSE(empty.SetOffset(0, 500));
+  EXPECT_TRUE(empty.IsEmpty());
+  VarDescription object_only("StreamEstimate.500:");
+  EXPECT_FALSE(object_only.SetOffset(1, 2));
+  EXPECT_EQ(object_only.GetMoniker().str(), "StreamEstimate.500:");
+  EXPECT_TRUE(VarDescription(object_only.GetMoniker().str()).IsEqual(object_only));
 }
 
 TEST(VarDescriptionTest, NumberMovesIntoFirstIndex) {
@@ -248,6 +265,8 @@ const EqualCase kEqualCases[] = {
     {"DoubledColonAgrees", "SequenceEvent.100::Boolean.316", "SequenceEvent.100:Boolean.316", 0, true},
     {"AbsoluteOrNot", "/SepStage.300:Temperature.300", "SepStage.300:Temperature.300", 0, false},
     {"FlexVsFixed", ":MaterialStream.300.[]", ":MaterialStream.300.0", 0, false},
+    {"FlexNumberMode1", ":Any.[]", ":Any.[].4", 1, true},
+    {"NumberVsNoneMode1", ":Any.500", ":Any", 1, false},
 };
 
 void PrintTo(const EqualCase& c, std::ostream* os) { *os << '"' << c.a << "\" vs \"" << c.b << '"'; }
