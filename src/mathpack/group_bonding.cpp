@@ -5,6 +5,8 @@
 #include <functional>
 #include <vector>
 
+#include "framework/questions.h"
+
 namespace vexor {
 
 namespace {
@@ -188,6 +190,7 @@ int CheckGroupBonding(int n, int* valences, std::string* error_key) {
   for (int i = 0; i < n; ++i) {
     if (valences[i] <= 0 || valences[i] > kMaxValence) {
       if (error_key) *error_key = "CompWithNoBond";
+      ErrorMsg("CompWithNoBond");
       return kFailure;
     }
   }
@@ -196,6 +199,7 @@ int CheckGroupBonding(int n, int* valences, std::string* error_key) {
   std::string key;
   const int answer = search.Run(&key);
   if (error_key) *error_key = key;
+  if (!key.empty()) ErrorMsg(key);
   if (answer != kFailure || !key.empty()) return answer;
   // The search gave up (it refuses, for instance, to join two groups that each have one point left even
   // when one of them is already bonded elsewhere, so plain chains of four or more groups defeat it); settle

@@ -1,7 +1,13 @@
 #include "mathpack/xy_data_set.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <string>
 #include <utility>
+
+#include "framework/binary_file.h"
+#include "framework/chunk_header.h"
 
 namespace vexor {
 
@@ -138,6 +144,45 @@ bool XYDataSet::SortByX() {
   return true;
 }
 
+namespace {
+constexpr int kRevision = 1;
+}  // namespace
+
+bool XYDataSet::Store(BinaryFile& file) const {
+  ChunkHeader chunk;
+  if (!chunk.Create(file, kRevision)) return false;
+  if (!file.Write(static_cast<std::int32_t>(count_)) || !file.Write(static_cast<std::int32_t>(capacity_))) {
+    return false;
+  }
+  for (int i = 0; i < count_; ++i) {
+    if (!file.Write(x_[i]) || !file.Write(y_[i])) return false;
+  }
+  return chunk.Close();
+}
+
+bool XYDataSet::Recall(BinaryFile& file) {
+  ChunkHeader chunk;
+  if (!chunk.Open(file, kRevision)) return false;
+  std::int32_t count = 0;
+  std::int32_t capacity = 0;
+  if (!file.ReadCount(count, 2 * sizeof(double)) || !file.Read(capacity)) return false;
+  if (capacity < 0 || capacity > kMaxRecalledCapacity) {
+    return file.Fail("XY data set: stored capacity " + std::to_string(capacity) + " is out of range");
+  }
+  const int slots = std::max<int>(capacity, count);
+  std::vector<double> x(slots, kEmpty), y(slots, kEmpty);
+  for (int i = 0; i < count; ++i) {
+    if (!file.Read(x[i]) || !file.Read(y[i])) return false;
+  }
+  if (!chunk.Close()) return false;
+  x_ = std::move(x);
+  y_ = std::move(y);
+  count_ = count;
+  capacity_ = slots;
+  cursor_ = 0;
+  return true;
+}
+
 FittedXYDataSet::FittedXYDataSet() = default;
 
 FittedXYDataSet::FittedXYDataSet(const FittedXYDataSet& other)
@@ -159,6 +204,66 @@ void FittedXYDataSet::Reset() {
   Clear();
   EmptyResults();
   x_maximum_ = x_minimum_ = kEmpty;
+}
+
+bool FittedXYDataSet::Store(BinaryFile& file) const {
+  ChunkHeader chunk;
+  if (!chunk.Create(file, kRevision)) return false;
+  if (!XYDataSet::Store(file)) return false;
+  for (double v : {x_maximum_, x_minimum_, r_squared_, largest_error_, smallest_error_, x_at_largest_error_,
+                   x_at_smallest_error_}) {
+    if (!file.Write(v)) return false;
+  }
+  if (!file.Write(static_cast<std::int32_t>(deviations_length_))) return false;
+  for (int i = 0; i < deviations_length_; ++i) {
+    if (!file.Write(predicted_[i]) || !file.Write(errors_[i])) return false;
+  }
+  return chunk.Close();
+}
+
+bool FittedXYDataSet::Recall(BinaryFile& file) {
+  ChunkHeader chunk;
+  if (!chunk.Open(file, kRevision)) return false;
+  // Read into a copy so that a failure leaves this set as it was.
+  FittedXYDataSet read;
+  if (!read.XYDataSet::Recall(file)) return false;
+  double values[7];
+  for (double& v : values) {
+    if (!file.Read(v)) return false;
+  }
+  std::int32_t length = 0;
+  if (!file.Read(length)) return false;
+  std::vector<double> predicted, errors;
+  if (length > 0) {
+    if (!file.CheckCount(static_cast<std::uint64_t>(length), 2 * sizeof(double), BinaryFile::kMaxCount,
+                         "XY data set deviations")) {
+      return false;
+    }
+    predicted.resize(length);
+    errors.resize(length);
+    for (int i = 0; i < length; ++i) {
+      if (!file.Read(predicted[i]) || !file.Read(errors[i])) return false;
+    }
+  }
+  if (!chunk.Close()) return false;
+  x_ = std::move(read.x_);
+  y_ = std::move(read.y_);
+  count_ = read.count_;
+  capacity_ = read.capacity_;
+  cursor_ = 0;
+  x_maximum_ = values[0];
+  x_minimum_ = values[1];
+  r_squared_ = values[2];
+  largest_error_ = values[3];
+  smallest_error_ = values[4];
+  x_at_largest_error_ = values[5];
+  x_at_smallest_error_ = values[6];
+  if (length > 0) {
+    predicted_ = std::move(predicted);
+    errors_ = std::move(errors);
+    deviations_length_ = length;
+  }
+  return true;
 }
 
 bool FittedXYDataSet::InRange(double x) const {

@@ -6,6 +6,8 @@
 
 namespace vexor {
 
+class BinaryFile;
+
 // A growable list of (x, y) points in which either value may be empty (-32767), with the editing operations
 // of a table view. Indices are 0-based.
 class XYDataSet {
@@ -35,6 +37,13 @@ class XYDataSet {
   // Sorts into ascending x by neighbour exchanges (stable), moving x and y together.
   bool SortByX();
   void SwapPoints(int i, int j);
+  // One chunk of revision 1: count, capacity, then count (x, y) pairs. A failed recall reports through the
+  // file's error text and leaves the set as it was.
+  virtual bool Store(BinaryFile& file) const;
+  virtual bool Recall(BinaryFile& file);
+  // The largest capacity a recall accepts (the capacity is not backed by stored points).
+  static constexpr int kMaxRecalledCapacity = 1 << 20;
+
   // The raw slot i of the capacity (for checks of empty slots); empty outside the capacity.
   double SlotX(int i) const { return i >= 0 && i < capacity_ ? x_[i] : kEmpty; }
   double SlotY(int i) const { return i >= 0 && i < capacity_ ? y_[i] : kEmpty; }
@@ -64,6 +73,11 @@ class FittedXYDataSet : public XYDataSet {
   virtual double ModelValue(double x) const { return kEmpty; }
   virtual bool ComputeStatistics();
   bool ComputeDeviations();
+
+  // One chunk of revision 1: the points' chunk, the bounds and results, the per-point array length, then
+  // that many (predicted value, error) pairs.
+  bool Store(BinaryFile& file) const override;
+  bool Recall(BinaryFile& file) override;
 
   bool InRange(double x) const;
   bool GetPointInRange(int k, double* x, double* y) const;

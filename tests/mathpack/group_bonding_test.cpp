@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "framework/questions.h"
+#include "framework/trace.h"
+
 namespace vexor {
 namespace {
 
@@ -48,6 +51,19 @@ INSTANTIATE_TEST_SUITE_P(
         BondingCase{"ValenceElevenRefused", {1, 11}, -3, "CompWithNoBond"},
         BondingCase{"ValenceZeroRefused", {0, 1}, -3, "CompWithNoBond"}),
     [](const auto& info) { return info.param.name; });
+
+TEST(CheckGroupBondingTest, RefusedValenceShowsErrorBox) {
+  ClearShown();
+  std::vector<int> v = {2, 11};
+  EXPECT_EQ(CheckGroupBonding(2, v.data()), -3);
+  const auto errors = ShownItems(ShownKind::kError);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].key, "CompWithNoBond");
+  ClearShown();
+  std::vector<int> good = {1, 1};
+  EXPECT_EQ(CheckGroupBonding(2, good.data()), 0);
+  EXPECT_TRUE(ShownItems(ShownKind::kError).empty());
+}
 
 TEST(CheckGroupBondingTest, SortsValencesDescending) {
   std::vector<int> v = {1, 3, 2, 1, 1};

@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
+
+#include "framework/binary_file.h"
+#include "framework/quick_binary_file.h"
 
 namespace vexor {
 namespace {
@@ -209,6 +213,98 @@ TEST(FittedXYDataSetTest, ResetAndCopy) {
   EXPECT_EQ(set.XMinimum(), kEmpty);
   EXPECT_EQ(set.RSquared(), kEmpty);
 }
+
+std::vector<std::uint8_t> Stored(const XYDataSet& set) {
+  QuickBinaryFile file;
+  EXPECT_TRUE(file.Create());
+  EXPECT_TRUE(set.Store(file)) << file.ErrorText();
+  return file.Bytes();
+}
+
+TEST(XYDataSetTest, StoreRecallKeepsPointsCapacityAndEmptySlots) {
+  XYDataSet set;
+  set.Append(1, 2);
+  set.Append(3, E);
+  set.Append(5, 6);
+  const auto bytes = Stored(set);
+  XYDataSet back;
+  for (int i = 0; i < 15; ++i) back.Append(-1, -1);  // recall replaces whatever was there
+  BinaryFile file;
+  ASSERT_TRUE(file.OpenBytes(bytes));
+  ASSERT_TRUE(back.Recall(file)) << file.ErrorText();
+  EXPECT_EQ(back.Count(), 3);
+  EXPECT_EQ(back.Capacity(), 10);
+  EXPECT_EQ(back.SlotX(1), 3);
+  EXPECT_EQ(back.SlotY(1), kEmpty);
+  for (int i = 3; i < 10; ++i) EXPECT_EQ(back.SlotX(i), kEmpty) << i;
+}
+
+TEST(FittedXYDataSetTest, StoreRecallKeepsResultsAndDeviations) {
+  LineSet set(1, 2);
+  set.Append(0, 1.5);
+  set.Append(1, 3);
+  set.Append(2, 5.5);
+  set.SetXMinimum(-1);
+  ASSERT_TRUE(set.ComputeStatistics());
+  ASSERT_TRUE(set.ComputeDeviations());
+  const auto bytes = Stored(set);
+  LineSet back(0, 0);
+  BinaryFile file;
+  ASSERT_TRUE(file.OpenBytes(bytes));
+  ASSERT_TRUE(back.Recall(file)) << file.ErrorText();
+  EXPECT_EQ(back.Count(), 3);
+  EXPECT_EQ(back.XMinimum(), -1);
+  EXPECT_EQ(back.XMaximum(), kEmpty);
+  EXPECT_EQ(back.RSquared(), set.RSquared());
+  EXPECT_EQ(back.LargestError(), set.LargestError());
+  EXPECT_EQ(back.XAtSmallestError(), set.XAtSmallestError());
+  EXPECT_EQ(back.DeviationsLength(), 13);
+  EXPECT_EQ(back.Predicted(2), 5);
+  EXPECT_EQ(back.PercentError(0), set.PercentError(0));
+}
+
+struct DamageCase {
+  std::string name;
+  std::size_t keep;      // bytes kept from the start (0: all)
+  std::size_t patch_at;  // offset of a four-byte value to overwrite (0: none)
+  std::uint32_t patch;
+  std::string message_part;  // expected in the file's error text
+};
+
+class XYDataSetRecallTest : public ::testing::TestWithParam<DamageCase> {};
+
+// A damaged record is refused with a message and the set keeps what it held.
+TEST_P(XYDataSetRecallTest, RefusesDamagedRecord) {
+  const auto& p = GetParam();
+  XYDataSet set;
+  set.Append(1, 2);
+  set.Append(3, 4);
+  auto bytes = Stored(set);
+  if (p.keep) bytes.resize(p.keep);
+  if (p.patch_at) {
+    for (int i = 0; i < 4; ++i) bytes[p.patch_at + i] = static_cast<std::uint8_t>(p.patch >> (8 * i));
+  }
+  XYDataSet target;
+  target.Append(7, 8);
+  BinaryFile file;
+  ASSERT_TRUE(file.OpenBytes(bytes));
+  EXPECT_FALSE(target.Recall(file));
+  EXPECT_NE(file.ErrorText().find(p.message_part), std::string::npos) << file.ErrorText();
+  double x, y;
+  ASSERT_EQ(target.Count(), 1);
+  target.GetPoint(0, &x, &y);
+  EXPECT_EQ(x, 7);
+}
+
+// The chunk header takes 18 bytes; then count (int32) at 18, capacity (int32) at 22, then the pairs.
+INSTANTIATE_TEST_SUITE_P(Cases, XYDataSetRecallTest,
+                         ::testing::Values(DamageCase{"Truncated", 40, 0, 0, ""},
+                                           DamageCase{"HugeCount", 0, 18, 0x7FFFFFFF, "count"},
+                                           DamageCase{"NegativeCount", 0, 18, 0xFFFFFFFF, ""},
+                                           DamageCase{"HugeCapacity", 0, 22, 0x7FFFFFFF, "capacity"},
+                                           DamageCase{"NegativeCapacity", 0, 22, 0x80000000, "capacity"},
+                                           DamageCase{"NewerRevision", 0, 4, 2, ""}),
+                         [](const auto& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace vexor
