@@ -105,7 +105,8 @@ class VarDescription {
   const Text& ParseError() const { return parse_error_; }
 
   bool IsEmpty() const { return path_.empty() && variable_.IsEmpty() && !absolute_ && !leading_colon_; }
-  // The variable part as written after its ":" (empty for "StreamEstimate.500:" and "SepStage.300/Fluid.300").
+  // The variable part as written after its ":" (empty for "StreamEstimate.500:" and
+  // "SepStage.300/Fluid.300").
   bool HasVariablePart() const { return !variable_.IsEmpty(); }
   // 0 empty, 1 real, 2 text, 3 object/attachment.
   int VarDescType() const;
@@ -171,10 +172,10 @@ class VarDescription {
   void ResolveType();
   Text BuildMoniker(bool filled) const;
 
-  bool absolute_ = false;        // leading "/"
-  bool leading_colon_ = false;   // ":" at the start (before the variable part or the object path)
-  bool has_colon_ = false;       // ":" between the object path and the variable part
-  bool doubled_colon_ = false;   // "::" between the object path and the variable part
+  bool absolute_ = false;       // leading "/"
+  bool leading_colon_ = false;  // ":" at the start (before the variable part or the object path)
+  bool has_colon_ = false;      // ":" between the object path and the variable part
+  bool doubled_colon_ = false;  // "::" between the object path and the variable part
   std::vector<MonikerPart> path_;
   std::vector<char> separators_;  // separator written before path_[i] ('/' or ':'); unused for i = 0
   MonikerPart variable_;

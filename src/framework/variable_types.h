@@ -60,26 +60,26 @@ enum ToleranceCheckType : int {
 
 // How a variable's value came to be.
 enum ModifyState : int {
-  kModifyCalculated = 0,  // calculated by an object
-  kModifySpecified = 1,   // specified by the user
-  kModifyDefault = 2,     // a default, adjustable value
-  kModifyState3 = 3,      // kept as it is by SetModifyState
+  kModifyCalculated = 0,       // calculated by an object
+  kModifySpecified = 1,        // specified by the user
+  kModifyDefault = 2,          // a default, adjustable value
+  kModifyState3 = 3,           // kept as it is by SetModifyState
   kModifySpecifiedStored = 4,  // specified, as written to files
-  kModifyEstimate = 5,    // an estimate that is not specified
+  kModifyEstimate = 5,         // an estimate that is not specified
 };
 
 // One row of the variable-type table.
 struct VariableTypeInfo {
   VariableType code;
-  const char* name;         // the moniker class name
-  int unit_family;          // unit-conversion type (see units.h); -1 = none
-  double tolerance;         // default tolerance of a consistency test
-  int check_type;           // default ToleranceCheckType (1 relative, else absolute)
-  double reference;         // positive reference value (scale of the class, internal units)
-  double minimum;           // lowest sensible value, internal units (-1e30 when unbounded)
-  double maximum;           // highest sensible value, internal units (1e30 when unbounded)
+  const char* name;  // the moniker class name
+  int unit_family;   // unit-conversion type (see units.h); -1 = none
+  double tolerance;  // default tolerance of a consistency test
+  int check_type;    // default ToleranceCheckType (1 relative, else absolute)
+  double reference;  // positive reference value (scale of the class, internal units)
+  double minimum;    // lowest sensible value, internal units (-1e30 when unbounded)
+  double maximum;    // highest sensible value, internal units (1e30 when unbounded)
   VarKind kind;
-  const char* source;       // where the code is used
+  const char* source;  // where the code is used
 };
 
 // The table and its look-ups. `pVarTypes` points at the one instance.
