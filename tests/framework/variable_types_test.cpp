@@ -130,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(Names, VariableTypesNameTest, ::testing::ValuesIn(kName
                          [](const auto& info) { return std::string(info.param.label); });
 
 TEST(VariableTypesTest, UnknownCodes) {
-  for (VariableType code : {-1, 15, 99, 111, 49999, kUnknownVariableType}) {
+  for (VariableType code : {-1, 15, 99, 113, 49999, kUnknownVariableType}) {
     SCOPED_TRACE(code);
     EXPECT_EQ(pVarTypes->FindVarInfo(code), nullptr);
     EXPECT_TRUE(GetVarNameFromVarType(code).IsEmpty());
