@@ -5,6 +5,7 @@
 #include "framework/attachable_objects.h"
 #include "framework/empty.h"
 #include "framework/name_compare.h"
+#include "framework/questions.h"
 #include "framework/user_variables.h"
 #include "framework/var_description.h"
 #include "framework/variable_types.h"
@@ -315,13 +316,15 @@ void Viewable::RecordViewCall(ViewCall::Kind kind, const Text& view_name) {
 
 bool Viewable::View(const Text& view_name) {
   RecordViewCall(ViewCall::Kind::kOpen, view_name);
+  RequestView(GetName().str(), view_name.str());
   ++open_views_;
   return true;
 }
 
 int Viewable::ViewBlocked(const Text& view_name, int default_outcome) {
   RecordViewCall(ViewCall::Kind::kBlocked, view_name);
-  return default_outcome;
+  // The process-wide record answers with an outcome set for the view name, else the default.
+  return ::vexor::ViewBlocked(GetName().str(), view_name.str(), default_outcome);
 }
 
 void Viewable::UpdateViews() {

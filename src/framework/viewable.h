@@ -244,7 +244,8 @@ class Viewable {
   void ClearStatusTests() { status_tests_.clear(); }
   std::size_t StatusTestCount() const { return status_tests_.size(); }
 
-  // ---- views (headless: nothing is shown; each request is recorded on the object)
+  // ---- views (headless: nothing is shown; each request is recorded on the object and in the process-wide
+  // record of view requests, framework/questions.h)
   struct ViewCall {
     enum class Kind { kOpen, kBlocked, kKill, kUpdate };
     Kind kind = Kind::kOpen;
@@ -252,7 +253,8 @@ class Viewable {
   };
   // Records a request to open the view (empty name: the default view).
   bool View(const Text& view_name = Text());
-  // Records the request and returns at once with `default_outcome`: nothing waits for a user.
+  // Records the request and returns at once: nothing waits for a user. The outcome is the one set for the
+  // view name in the process-wide record (SetViewOutcome), else `default_outcome`.
   int ViewBlocked(const Text& view_name = Text(), int default_outcome = 0);
   // Records an update when the object has open views.
   void UpdateViews();

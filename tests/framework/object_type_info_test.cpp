@@ -304,5 +304,36 @@ TEST(ObjectFactoryTest, SecondTypeNarrowsTheOffer) {
   EXPECT_FALSE(ObjectFactory("ViewableObject", "TestKindB").Offers(&kTestOther));
 }
 
+// Every type record that engine code names so far must be findable, as a real record or a placeholder.
+class ObjectTypeNamedTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ObjectTypeNamedTest, IsRegistered) { EXPECT_NE(FindObjectType(GetParam()), nullptr) << GetParam(); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Registry, ObjectTypeNamedTest,
+    ::testing::Values(
+        "ViewableObject", "StoredListObject", "UnknownObjectInstanceObject", "OldObjectType",
+        "DeadObjectType", "EnvelopeForLetterType", "DocumentObject", "SessionObject", "SimCaseObject",
+        "SimulationObjectObject", "SolvableObjectObject", "FluidPkgOwnerObject", "UtilityObject",
+        "MaterialStreamObject", "EnergyStreamObject", "StreamObject", "FlowSheetObjectObject",
+        "FlowShtObject", "ColumnFlowSheetObject", "UnitOpObject", "EquipmentObject", "LogicalOpObject",
+        "SpreadSheetCellObject", "BoundaryStreamInfoObject", "HeatExOpObject", "LngOpObject",
+        "HeaterCoolerOpObject", "BalanceOpObject", "OptObject", "LumperDelumperOpObject", "BasicSepOpObject",
+        "MassBalOpObject", "ComHydraulicOpObject", "TemplateBaseOpObject", "SequenceEventObject",
+        "EventLogicObject", "ProcessDataTableObject", "TimeStepMonitorObject", "TemplateInfoObject",
+        "ColumnTemplateInfoObject", "CompListObject", "PropPkgObject", "OLIPropPkgObject", "SubstanceObject",
+        "BlackOilSubstanceObject", "AbstractCompObject", "CompObject", "VelgrinSolvableObjectObject",
+        "EnhancedHoldupViewObject", "MLEUnitOpObject", "VelgrinInterfaceObject", "FlowsheetEnabledType",
+        "FlowShtOwnerObject", "UnitOpFilterType", "LogicalFilterType", "HeatTransferFilterType",
+        "PipingFilterType", "SubFlowsheetFilterType", "UpstreamOpFilterType"),
+    [](const auto& info) { return std::string(info.param); });
+
+TEST(ObjectTypeInfoTest, RegistryHasNoProblemsFromTheLibrary) {
+  // Problems this test program causes on purpose name test records; any other is a library fault.
+  for (const Text& problem : RegistryProblems()) {
+    EXPECT_NE(problem.str().find("\"Test"), std::string::npos) << problem.str();
+  }
+}
+
 }  // namespace
 }  // namespace vexor

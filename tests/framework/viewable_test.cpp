@@ -11,6 +11,7 @@
 #include "framework/attachable_objects.h"
 #include "framework/empty.h"
 #include "framework/object_factory.h"
+#include "framework/questions.h"
 #include "framework/user_variables.h"
 #include "framework/var_description.h"
 #include "framework/variable_types.h"
@@ -291,6 +292,26 @@ INSTANTIATE_TEST_SUITE_P(Commands, ViewableMessageTest,
                                            MessageCase{"DeleteWithMoreWords", "Delete now", false},
                                            MessageCase{"Empty", "", false}),
                          [](const auto& info) { return std::string(info.param.test_name); });
+
+TEST(ViewableTest, ViewRequestsReachTheProcessRecordAndBlockedViewsTakeTheSetOutcome) {
+  ClearViewRequests();
+  ClearViewOutcomes();
+  Viewable object;
+  object.SetName("V-100");
+  SetViewOutcome("SizingView", 2);
+  EXPECT_EQ(object.ViewBlocked("SizingView", 0), 2);
+  EXPECT_EQ(object.ViewBlocked("OtherView", 5), 5);
+  object.View("Main");
+  const auto requests = ViewRequests();
+  ASSERT_EQ(requests.size(), 3u);
+  EXPECT_EQ(requests[0].object_name, "V-100");
+  EXPECT_EQ(requests[0].view_name, "SizingView");
+  EXPECT_TRUE(requests[0].blocked);
+  EXPECT_EQ(requests[2].view_name, "Main");
+  EXPECT_FALSE(requests[2].blocked);
+  ClearViewOutcomes();
+  ClearViewRequests();
+}
 
 TEST(ViewableTest, KillViewsClosesTheViews) {
   Viewable object;
