@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "thermo/eos/pr_derivatives.h"
 #include "thermo/eos/pr_library.h"
 
 namespace vexor {
@@ -381,6 +382,18 @@ double ThermoSurfaceTensionByPkgType(double, const double*, double, const double
 double ThermoMixtureVapourPressure(double p, const double* x) {
   if (ThermoState().n <= 0 || !x) return kEmpty;
   return PRMixtureVapourPressure(p, x);
+}
+
+int ThermoLnPhiAnalytic(double t, double p, const double* x, int code, int root_option, FugacityResultRecord* rec) {
+  if (!IsFamily(Code())) return 0;
+  if (code == 0) return 1;
+  return PRFugacityDerivatives(t, p, x, code, root_option, rec);
+}
+
+int ThermoPhasePropsByPkgType(double t, double p, const double* x, int code, int root_option,
+                              PropertyResultRecord* h, PropertyResultGroup* group) {
+  if (!IsFamily(Code())) return 0;
+  return PRPropertyDerivatives(t, p, x, code, root_option, h, group);
 }
 
 }  // namespace vexor

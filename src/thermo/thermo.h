@@ -15,6 +15,7 @@
 
 #include "framework/empty.h"
 #include "thermo/comp_info.h"
+#include "thermo/property_result.h"
 #include "thermo/work_array_pool.h"
 
 namespace vexor {
@@ -146,5 +147,11 @@ double ThermoThermalConductivityByPkgType(double t, double p, const double* x, d
 double ThermoSurfaceTensionByPkgType(double t, const double* x, double p, const double* y, double vf);
 // Estimate of the mixture's saturation temperature (K) at P, kEmpty when none exists.
 double ThermoMixtureVapourPressure(double p, const double* x);
+// Analytic ln phi (or ln f) with the derivatives the record asks for, phase code 4 vapour or 1 liquid.
+// Non-zero when the package filled the record (the cubic family: type codes 0, 1, 29 to 31).
+int ThermoLnPhiAnalytic(double t, double p, const double* x, int code, int root_option, FugacityResultRecord* rec);
+// Enthalpy, entropy and volume with derivatives (the ideal-gas part included); non-zero on success.
+int ThermoPhasePropsByPkgType(double t, double p, const double* x, int code, int root_option,
+                              PropertyResultRecord* h, PropertyResultGroup* group);
 
 }  // namespace vexor
