@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <ostream>
 #include <set>
+#include <sstream>
 #include <string>
 
 #include "framework/empty.h"
@@ -182,6 +186,149 @@ TEST(VariableTypesTest, GenericClassOfEveryFamily) {
   EXPECT_TRUE(GetAVarNameFromUnitConvType(-1).IsEmpty());
 }
 
+// The compiled tables are what the generators make of the data files (a data edit without regeneration
+// fails here).
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+struct GeneratorCase {
+  const char* label;
+  const char* script;
+  const char* input;  // relative to the source tree
+  const char* output;
+};
+
+const GeneratorCase kGenerators[] = {
+    {"VariableTypes", "scripts/gen-variable-types.py", "data/variable-types.csv",
+     "src/framework/variable_types_table.inc"},
+    {"Units", "scripts/gen-units.py", "data/units", "src/framework/units_table.inc"},
+};
+
+void PrintTo(const GeneratorCase& c, std::ostream* os) { *os << c.script; }
+
+class GeneratedTableTest : public ::testing::TestWithParam<GeneratorCase> {};
+
+TEST_P(GeneratedTableTest, MatchesDataFiles) {
+  const GeneratorCase& c = GetParam();
+  if (std::system("python3 -c 0 > /dev/null 2>&1") != 0) GTEST_SKIP() << "python3 is not installed";
+  const std::filesystem::path source(VEXOR_SOURCE_DIR);
+  const std::filesystem::path out =
+      std::filesystem::path(VEXOR_BINARY_DIR) / (std::string("regenerated_") + c.label + ".inc");
+  const std::string command = "python3 '" + (source / c.script).string() + "' '" +
+                              (source / c.input).string() + "' '" + out.string() + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  EXPECT_EQ(ReadFile(out), ReadFile(source / c.output)) << "run " << c.script << " and commit the result";
+  std::filesystem::remove(out);
+}
+
+INSTANTIATE_TEST_SUITE_P(Generators, GeneratedTableTest, ::testing::ValuesIn(kGenerators),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+// A faulty data file stops the generator with a message that names the fault.
+struct BadDataCase {
+  const char* label;
+  const char* script;
+  const char* variable_types;  // data/variable-types.csv
+  const char* families;        // data/units/families.csv (units generator only)
+  const char* units;           // data/units/units.csv (units generator only)
+  const char* message;
+};
+
+constexpr const char* kGoodTypes =
+    "code,name,unit_family,tolerance,check_type,reference,minimum,maximum,kind,source\n"
+    "1,Temperature,1,1e-3,0,100,-273.15,1e30,real,stream temperature\n";
+constexpr const char* kGoodFamilies =
+    "family,name,internal,si,field,class\n1,Temperature,C,C,F,Temperature\n";
+constexpr const char* kGoodUnits = "family,name,factor,offset\n1,C,1,\n1,F,5/9,-32*5/9\n";
+
+const BadDataCase kBadData[] = {
+    {"RepeatedCode", "scripts/gen-variable-types.py",
+     "code,name,unit_family,tolerance,check_type,reference,minimum,maximum,kind,source\n"
+     "1,A,1,0,0,1,0,1,real,x\n1,B,1,0,0,1,0,1,real,x\n",
+     "", "", "code 1 already"},
+    {"RepeatedNameOtherCase", "scripts/gen-variable-types.py",
+     "code,name,unit_family,tolerance,check_type,reference,minimum,maximum,kind,source\n"
+     "1,Temp,1,0,0,1,0,1,real,x\n2,TEMP,1,0,0,1,0,1,real,x\n",
+     "", "", "name TEMP already"},
+    {"UnknownKind", "scripts/gen-variable-types.py",
+     "code,name,unit_family,tolerance,check_type,reference,minimum,maximum,kind,source\n1,A,1,0,0,1,0,1,"
+     "vector,x\n",
+     "", "", "kind 'vector'"},
+    {"ToleranceNotANumber", "scripts/gen-variable-types.py",
+     "code,name,unit_family,tolerance,check_type,reference,minimum,maximum,kind,source\n1,A,1,small,0,1,0,1,"
+     "real,x\n",
+     "", "", "tolerance 'small'"},
+    {"ZeroReference", "scripts/gen-variable-types.py",
+     "code,name,unit_family,tolerance,check_type,reference,minimum,maximum,kind,source\n1,A,1,0,0,0,0,1,real,"
+     "x\n",
+     "", "", "reference must be positive"},
+    {"MinimumAboveMaximum", "scripts/gen-variable-types.py",
+     "code,name,unit_family,tolerance,check_type,reference,minimum,maximum,kind,source\n1,A,1,0,0,1,5,1,real,"
+     "x\n",
+     "", "", "minimum above maximum"},
+    {"NameWithColon", "scripts/gen-variable-types.py",
+     "code,name,unit_family,tolerance,check_type,reference,minimum,maximum,kind,source\n1,A:B,1,0,0,1,0,1,"
+     "real,x\n",
+     "", "", "not a moniker class name"},
+    {"MissingField", "scripts/gen-variable-types.py",
+     "code,name,unit_family,tolerance,check_type,reference,minimum,maximum,kind,source\n1,A,1,0,0,1,0,1,"
+     "real\n",
+     "", "", "9 fields, 10 expected"},
+    {"WrongHeader", "scripts/gen-variable-types.py", "code,name\n1,A\n", "", "", "header must be"},
+    {"UnitOfUnknownFamily", "scripts/gen-units.py", kGoodTypes, kGoodFamilies,
+     "family,name,factor,offset\n1,C,1,\n1,F,5/9,-32*5/9\n7,x,1,\n", "family 7 is not in"},
+    {"ZeroFactor", "scripts/gen-units.py", kGoodTypes, kGoodFamilies,
+     "family,name,factor,offset\n1,C,1,\n1,F,0,\n", "factor must not be zero"},
+    {"CodeInFactor", "scripts/gen-units.py", kGoodTypes, kGoodFamilies,
+     "family,name,factor,offset\n1,C,1,\n1,F,__import__('os').getpid(),\n", "only numbers"},
+    {"RepeatedUnitOtherCase", "scripts/gen-units.py", kGoodTypes, kGoodFamilies,
+     "family,name,factor,offset\n1,C,1,\n1,F,5/9,\n1,f,5/9,\n", "unit 'f' of family 1 already"},
+    {"SetUnitMissing", "scripts/gen-units.py", kGoodTypes,
+     "family,name,internal,si,field,class\n1,Temperature,C,C,Z,Temperature\n", kGoodUnits, "field unit 'Z'"},
+    {"InternalUnitNotIdentity", "scripts/gen-units.py", kGoodTypes,
+     "family,name,internal,si,field,class\n1,Temperature,F,C,F,Temperature\n", kGoodUnits,
+     "internal unit 'F' must have factor 1"},
+    {"ClassOfOtherFamily", "scripts/gen-units.py", kGoodTypes,
+     "family,name,internal,si,field,class\n1,Temperature,C,C,F,Pressure\n", kGoodUnits,
+     "class 'Pressure' is not a real variable type of family 1"},
+};
+
+void PrintTo(const BadDataCase& c, std::ostream* os) { *os << c.label; }
+
+class GeneratorBadDataTest : public ::testing::TestWithParam<BadDataCase> {};
+
+TEST_P(GeneratorBadDataTest, StopsWithMessage) {
+  const BadDataCase& c = GetParam();
+  if (std::system("python3 -c 0 > /dev/null 2>&1") != 0) GTEST_SKIP() << "python3 is not installed";
+  const std::filesystem::path source(VEXOR_SOURCE_DIR);
+  const std::filesystem::path dir =
+      std::filesystem::path(VEXOR_BINARY_DIR) / (std::string("generator_bad_") + c.label);
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir / "units");
+  std::ofstream(dir / "variable-types.csv") << c.variable_types;
+  std::ofstream(dir / "units" / "families.csv") << c.families;
+  std::ofstream(dir / "units" / "units.csv") << c.units;
+  const bool units = std::string(c.script).find("units") != std::string::npos;
+  const std::filesystem::path input = units ? dir / "units" : dir / "variable-types.csv";
+  const std::filesystem::path output = dir / "out.inc";
+  const std::filesystem::path messages = dir / "messages.txt";
+  const std::string command = "python3 '" + (source / c.script).string() + "' '" + input.string() + "' '" +
+                              output.string() + "' > '" + messages.string() + "' 2>&1";
+  EXPECT_NE(std::system(command.c_str()), 0);
+  const std::string text = ReadFile(messages);
+  EXPECT_NE(text.find(c.message), std::string::npos) << text;
+  EXPECT_EQ(text.find("Traceback"), std::string::npos) << text;
+  EXPECT_FALSE(std::filesystem::exists(output));
+  std::filesystem::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, GeneratorBadDataTest, ::testing::ValuesIn(kBadData),
+                         [](const auto& info) { return std::string(info.param.label); });
+
 // ---------------------------------------------------------------------------------------------------------
 // Tolerance checks.
 
@@ -254,7 +401,7 @@ INSTANTIATE_TEST_SUITE_P(Values, VariableTypesWithinTest, ::testing::ValuesIn(kW
 
 TEST(DimInfoTest, AddsDimensions) {
   DimInfo dims;
-  dims.AddDim(0);   // nothing for a count that is not positive
+  dims.AddDim(0);  // nothing for a count that is not positive
   dims.AddDim(-3);
   EXPECT_EQ(dims.NDims(), 0);
   dims.AddDim(5);
