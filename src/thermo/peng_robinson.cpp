@@ -12,8 +12,10 @@ std::string DataFile(const char* name) { return std::string(VEXOR_DEFAULT_DATA_D
 }  // namespace
 
 PengRobinson::PengRobinson(int type_code) : PropertyPackage(type_code) {
-  if (type_code >= 29 && type_code <= 31) {
-    SetFileNames(DataFile("twu.dat"), DataFile("twu.idx"), "", "");
+  if (type_code == kPkgPRTwu) {
+    SetFileNames(DataFile("prtwu.dat"), DataFile("prtwu.idx"), "", "");
+  } else if (type_code == kPkgSRKTwu || type_code == kPkgTwuSimTassone) {
+    SetFileNames("", "", "", "");  // no library of their own: generalized alpha, default pair rules
   } else {
     SetFileNames(DataFile("pr.dat"), DataFile("pr.idx"), "", "");
   }
@@ -59,6 +61,14 @@ int PengRobinson::LoadComponentDataAt(int index, CompInfo* info, const LibraryFi
   ctx.twu = index >= 0 && index < static_cast<int>(twu_.size()) ? &twu_[static_cast<std::size_t>(index)] : nullptr;
   const int result = LoadComponentData(index, info, files, &ctx);
   if (index == -3 && !twu_.empty()) twu_.pop_back();
+  // The Twu parameters read for the component become its alpha parameters, as the pure component's Twu
+  // setters make them.
+  if (result == 0 && ctx.twu && PropPkgType() >= kPkgPRTwu && PropPkgType() <= kPkgTwuSimTassone &&
+      !IsEmpty(ctx.twu->l) && !IsEmpty(ctx.twu->m) && !IsEmpty(ctx.twu->n)) {
+    info->L = ctx.twu->l;
+    info->M = ctx.twu->m;
+    info->N = ctx.twu->n;
+  }
   return result;
 }
 

@@ -12,7 +12,9 @@ namespace vexor {
 // its library tables and makes them current before every library call.
 class PengRobinson : public PropertyPackage {
  public:
-  // Default library files: <data>/thermo/pr.dat and pr.idx (twu.dat and twu.idx for codes 29 to 31).
+  // Default library files: <data>/thermo/pr.dat and pr.idx; prtwu.dat and prtwu.idx (with Twu constants)
+  // for PR-Twu; none for SRK-Twu and Twu-Sim-Tassone. Twu parameters read for a component are written into
+  // its record's L, M and N.
   explicit PengRobinson(int type_code = kPkgPengRobinson);
   ~PengRobinson() override;
 

@@ -206,3 +206,33 @@ TEST(PengRobinsonTest, TwuPackagesReadTheTwuConstants) {
 
 }  // namespace
 }  // namespace vexor
+
+namespace vexor {
+namespace {
+
+TEST(PengRobinsonTest, ShippedTwuFilesGiveTheComponentsTheirAlphaParameters) {
+  // data/thermo/twu-parameters.csv (Bell, Satyro and Lemmon, J. Chem. Eng. Data 63 (2018) 2402): methane
+  // Tc 190.5629 K, Pc 4606.885 kPa, L 0.152824, M 0.9093197, N 1.805638.
+  std::vector<CompInfo> infos = test::MakeCompInfos({1, 2});
+  PengRobinson pkg(kPkgPRTwu);
+  for (CompInfo& c : infos) ASSERT_TRUE(pkg.AddComponent(&c));
+  EXPECT_EQ(pkg.PPkgLibrariesStatus(), 0);
+  EXPECT_NEAR(pkg.TwuData(0).tc, 190.5629, 1e-4);
+  EXPECT_NEAR(pkg.TwuData(0).pc, 4606.885, 1e-3);
+  EXPECT_FLOAT_EQ(static_cast<float>(infos[0].L), 0.152824f);
+  EXPECT_FLOAT_EQ(static_cast<float>(infos[0].N), 1.805638f);
+  EXPECT_FLOAT_EQ(static_cast<float>(pkg.Kij(0, 1)), -0.0059f);
+  // The component's own alpha at T: Tr^(N(M-1)) exp(L(1 - Tr^(NM))) with Tr = T / tc of the record.
+  double y[2] = {0.9, 0.1}, l0[2], l1[2], l2[2];
+  double* comps[3] = {y, y, y};
+  double* lnf[3] = {l0, l1, l2};
+  int codes[3] = {4, 0, 0};
+  ASSERT_EQ(pkg.PkgFug(250, 1000, comps, lnf, codes, 1), 0);
+  const double tr = 250 / static_cast<double>(infos[0].tc);
+  const double l = infos[0].L, m = infos[0].M, n = infos[0].N;
+  const double alpha = std::pow(tr, n * (m - 1)) * std::exp(l * (1 - std::pow(tr, n * m)));
+  EXPECT_NEAR(pkg.Tables().records[0].sqrt_alpha, std::sqrt(alpha), 1e-12);
+}
+
+}  // namespace
+}  // namespace vexor
