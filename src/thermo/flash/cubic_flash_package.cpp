@@ -294,7 +294,7 @@ void CubicFlashPackage::Order(double t, double p, double* const comps[4], int fl
   PureTerms(t);
   const Mix mix = Mixture(comps[only], nullptr);
   const double rt = kR * t;
-  const double z = SolveZ(mix.a * p / (rt * rt), mix.b * p / rt, kPhaseVapour);
+  const double z = SolveZ(mix.a * p / (rt * rt), mix.b * p / rt, only == 0 ? kPhaseVapour : kPhaseLiquid);
   const double v = z * rt / p;
   const double vc = (type_code_ == kSrk ? 3.84732 : 3.95137) * mix.b;
   const int target = (v > vc) ? 0 : 1;

@@ -64,6 +64,10 @@ double PhaseEstimateStore::ComponentValue(int slot, int i) const {
 }
 
 void PhaseEstimateStore::LnRatio(int slot, int reference_slot, int n, double* out) const {
+  if (slot < 0 || slot >= count_ || reference_slot < 0 || reference_slot >= count_) {
+    for (int i = 0; i < n; ++i) out[i] = 0.0;
+    return;
+  }
   const double* c = slots_[slot]->composition;
   const double* b = slots_[reference_slot]->composition;
   for (int i = 0; i < n; ++i) {
