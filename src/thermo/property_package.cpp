@@ -62,6 +62,31 @@ void PropertyPackage::SetComponentEstimated(int i, bool estimated) {
   estimated_[static_cast<std::size_t>(i)] = estimated ? 1 : 0;
 }
 
+bool PropertyPackage::IsComponentAllowed(int id, unsigned mask) const {
+  const bool ionic = id >= 50001 && id <= 70000;
+  return std::string(DefaultComponentType()) == "CompObject" ? !ionic : ionic;
+}
+
+bool PropertyPackage::IsComponentRecommended(unsigned mask) const {
+  const int code = prop_pkg_type_;
+  if (code > 24) return true;
+  const int bit = ((code % 32) + 32) % 32;
+  return (mask >> bit) & 1u;
+}
+
+int PropertyPackage::GetComponentStatus(int id, unsigned mask) const {
+  if (!IsComponentAllowed(id, mask)) return 2;
+  if (prop_pkg_type_ == 999 || IsComponentRecommended(mask)) return 0;
+  return 1;
+}
+
+bool IsActivityModelPkg() {
+  switch (ThermoState().prop_pkg_type) {
+    case 4: case 5: case 13: case 14: case 15: case 22: case 26: case 39: return true;
+    default: return false;
+  }
+}
+
 void PropertyPackage::LoadPPkg() {
   ThermoCurrentState& cs = ThermoState();
   cs.package = this;
@@ -73,6 +98,7 @@ void PropertyPackage::LoadPPkg() {
   cs.n = NumbComp();
   cs.solid_indexes = nullptr;
   cs.solid_count = 0;
+  cs.tabular_active = tabular_flag_;
   cs.pool = &pool_;
 }
 

@@ -47,6 +47,26 @@ class PropertyPackage {
   virtual bool IsPackageReallyOK() { return true; }
   // 0 when the package's library files are usable (or it has none).
   virtual int PPkgLibrariesStatus() const { return 0; }
+  virtual bool ModelsHFormBasis() const { return false; }
+  virtual bool CheckValidRanges() const { return false; }
+  virtual int NHardWiredComponents() const { return 0; }
+  virtual const int* GetHardWiredComponentIDs() const { return nullptr; }
+  virtual bool CanExchangeComponentPositions() const { return true; }
+  virtual double GetComponentEnthalpyBasis(int id) const { return kEmpty; }
+  virtual void InformDatabaseChange() {}
+  // The type record of the package's components ("CompObject": pure components).
+  virtual const char* DefaultComponentType() const { return "CompObject"; }
+  // Base rule: library ids 50001 to 70000 are refused for the pure-component type, every other id is
+  // refused for another component type.
+  virtual bool IsComponentAllowed(int id, unsigned mask) const;
+  // Whether the recommended-package mask names this package (bit: type code mod 32; codes above 24 pass).
+  virtual bool IsComponentRecommended(unsigned mask) const;
+  // 2 incompatible, 1 not recommended, 0 fine.
+  int GetComponentStatus(int id, unsigned mask) const;
+  virtual bool IsNonCondensable(int id) const { return false; }
+  int TabularStatus() const { return tabular_flag_ != 0; }
+  void SetTabularFlag(int flag) { tabular_flag_ = flag; }
+  int GetTabularFlag() const { return tabular_flag_; }
 
   // ---- components ---------------------------------------------------------------------------------------
   int NumbComp() const { return static_cast<int>(cmps_.size()); }
@@ -121,9 +141,13 @@ class PropertyPackage {
   int enth_pkg_type_;
   bool zero_hc_kij_ = false;
   bool in_make_ready_ = false;
+  int tabular_flag_ = 0;
   WorkArrayPool pool_;
   std::vector<std::string> messages_;
 };
+
+// True for the activity-model type codes (4, 5, 13 to 15, 22, 26, 39) of the current package.
+bool IsActivityModelPkg();
 
 // The package of a type code (0, 1, 29, 30, 31 so far); null for a code without a package.
 std::unique_ptr<PropertyPackage> CreatePropertyPackage(int type_code);
