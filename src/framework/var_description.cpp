@@ -3,6 +3,9 @@
 #include <cctype>
 #include <charconv>
 #include <limits>
+#include <string>
+
+#include "framework/binary_file.h"
 
 namespace vexor {
 namespace {
@@ -398,6 +401,18 @@ bool VarDescription::IsEqual(const VarDescription& other, int mode) const {
     return variable_.IsFlexible(0) || variable_.Offset(0) == other.variable_.Offset(0);
   }
   return variable_ == other.variable_;
+}
+
+bool VarDescription::Store(BinaryFile& file) const { return file.WriteText(GetMoniker().str()); }
+
+bool VarDescription::Recall(BinaryFile& file) {
+  *this = VarDescription();
+  std::string text;
+  if (!file.ReadText(text)) return false;
+  VarDescription read;
+  if (!read.Parse(text)) return file.Fail(read.ParseError().str());
+  *this = std::move(read);
+  return true;
 }
 
 }  // namespace vexor

@@ -32,6 +32,8 @@
 
 namespace vexor {
 
+class BinaryFile;
+
 // One "Name.number.index..." element of a moniker: an attachment of the object path or the variable part.
 class MonikerPart {
  public:
@@ -167,6 +169,12 @@ class VarDescription {
   // indexes equal whatever they are filled with); mode 1: object path, class and number only.
   bool IsEqual(const VarDescription& other, int mode = 0) const;
   bool operator==(const VarDescription& other) const { return IsEqual(other, 0); }
+
+  // --- persistence: the moniker as one text (running indexes as "[]").
+  bool Store(BinaryFile& file) const;
+  // Reads a stored moniker. A text that is not a moniker fails the file with the parse message and leaves
+  // the description empty.
+  bool Recall(BinaryFile& file);
 
  private:
   void ResolveType();

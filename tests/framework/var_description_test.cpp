@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "framework/binary_file.h"
+
 namespace vexor {
 namespace {
 
@@ -302,6 +304,66 @@ TEST(VarDescriptionTest, DefaultIsEmpty) {
   EXPECT_TRUE(VarDescription(":Any").IsAny());
   EXPECT_FALSE(VarDescription(":Any.500").IsAny());
 }
+
+// ---------------------------------------------------------------------------------------------------------
+// Store and recall.
+
+TEST(VarDescriptionTest, StoreRecallRoundTrip) {
+  BinaryFile out;
+  ASSERT_TRUE(out.Create());
+  const char* monikers[] = {":Temperature.501.0", "RxnSet.400/Rxn.402.[]/Comp.500:Name",
+                            "StreamEstimate.500:", "", "/"};
+  for (const char* m : monikers) ASSERT_TRUE(VarDescription(m).Store(out));
+  VarDescription filled(":MultiplierVar.701.[].[]");
+  filled.FillRunning(1, 2);
+  ASSERT_TRUE(filled.Store(out));  // running indexes are stored open
+
+  BinaryFile in;
+  ASSERT_TRUE(in.OpenBytes(out.Bytes()));
+  for (const char* m : monikers) {
+    VarDescription d(":Pressure.1");
+    ASSERT_TRUE(d.Recall(in)) << in.ErrorText();
+    EXPECT_EQ(d.GetMoniker().str(), m);
+  }
+  VarDescription d;
+  ASSERT_TRUE(d.Recall(in));
+  EXPECT_EQ(d.GetMoniker().str(), ":MultiplierVar.701.[].[]");
+  EXPECT_EQ(d.GetFilledMoniker().str(), ":MultiplierVar.701.[].[]");
+}
+
+struct BadStoreCase {
+  const char* label;
+  std::vector<std::uint8_t> bytes;
+  const char* message_part;  // nullptr: any message
+};
+
+const BadStoreCase kBadStores[] = {
+    {"NotAMoniker", {6, 0, 0, 0, ':', ':', 'X', '.', '1', '?'}, "invalid moniker"},
+    {"TextLongerThanFile", {50, 0, 0, 0, ':', 'A'}, nullptr},
+    {"Truncated", {1, 0}, nullptr},
+    {"Nothing", {}, nullptr},
+};
+
+void PrintTo(const BadStoreCase& c, std::ostream* os) { *os << c.label; }
+
+class VarDescriptionBadStoreTest : public ::testing::TestWithParam<BadStoreCase> {};
+
+TEST_P(VarDescriptionBadStoreTest, RecallFailsTheFile) {
+  const BadStoreCase& c = GetParam();
+  BinaryFile in;
+  ASSERT_TRUE(in.OpenBytes(c.bytes));
+  VarDescription d(":Pressure.501");
+  EXPECT_FALSE(d.Recall(in));
+  EXPECT_TRUE(d.IsEmpty());
+  EXPECT_TRUE(in.Failed());
+  EXPECT_FALSE(in.ErrorText().empty());
+  if (c.message_part) {
+    EXPECT_NE(in.ErrorText().find(c.message_part), std::string::npos) << in.ErrorText();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, VarDescriptionBadStoreTest, ::testing::ValuesIn(kBadStores),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace
 }  // namespace vexor
