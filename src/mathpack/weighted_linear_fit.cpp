@@ -16,19 +16,29 @@ bool SolveNormalEquations(const double* y, const std::array<const double*, K>& f
   // One matrix per size, created once and reused by every caller (one per thread).
   thread_local DenseMatrix matrix(K, K);
   std::array<double, K> rhs{};
+  std::array<double, K> scale{};
+  for (int j = 0; j < K; ++j) {
+    double d = 0.0;
+    for (int i = 0; i < n; ++i) d += w[i] * f[j][i] * f[j][i];
+    if (!(d > 0.0) || !std::isfinite(d)) return false;  // a basis vector without weight: singular
+    scale[j] = std::sqrt(d);
+  }
+  // The normal equations are scaled to unit diagonal, so that the factorisation's pivot threshold judges
+  // how nearly dependent the basis vectors are rather than how large their values happen to be.
   for (int j = 0; j < K; ++j) {
     for (int k = 0; k < K; ++k) {
       double s = 0.0;
       for (int i = 0; i < n; ++i) s += w[i] * f[j][i] * f[k][i];
-      *matrix.Element(j, k) = s;
+      *matrix.Element(j, k) = s / (scale[j] * scale[k]);
     }
     double r = 0.0;
     for (int i = 0; i < n; ++i) r += w[i] * y[i] * f[j][i];
-    rhs[j] = r;
+    rhs[j] = r / scale[j];
   }
   if (matrix.Solve(c.data(), rhs.data()) != 0) return false;
-  for (double v : c) {
-    if (!std::isfinite(v)) return false;
+  for (int j = 0; j < K; ++j) {
+    c[j] /= scale[j];
+    if (!std::isfinite(c[j])) return false;
   }
   return true;
 }
