@@ -63,6 +63,24 @@ INSTANTIATE_TEST_SUITE_P(
         ZeroCase{"Pole", [](double x) { return 1.0 / (x - 0.3); }, 0.0, 1.0, 3, 0.3, 1e-5, {1.0, 0.0}}),
     [](const auto& info) { return info.param.name; });
 
+TEST(FindZeroReverseTest, GivesUpAtFiveHundredEvaluations) {
+  // With both tolerances zero the bracket around the root of cbrt(x) at 0 keeps shrinking towards the
+  // smallest doubles, which takes more than 500 evaluations.
+  double b = -1.0, c = 0.7, x = 0.0, fx = 0.0;
+  int status = 0;
+  ZeroFinderState state;
+  int evaluations = 0;
+  for (;;) {
+    FindZeroReverse(&x, fx, &b, &c, 0.0, 0.0, &status, &state);
+    if (status >= 0) break;
+    fx = std::cbrt(x);
+    ++evaluations;
+  }
+  EXPECT_EQ(status, 5);
+  EXPECT_EQ(evaluations, 500);
+  EXPECT_LT(std::fabs(b), 1e-100);
+}
+
 struct HermiteCase {
   std::string name;
   double y0, d0, y1, d1, h;
