@@ -1,0 +1,145 @@
+#include "thermo/flash/phase_sorter_helper.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "framework/empty.h"
+
+namespace vexor {
+
+int PhaseSorterHelper::ClassifyLiquidPair(double beta1, const double* x1, double beta2, const double* x2) const {
+  if (IsEmpty(beta1)) beta1 = 0.0;
+  if (IsEmpty(beta2)) beta2 = 0.0;
+  if (x1 == nullptr) return kNoFirstLiquid;
+  const int n = Length();
+  const int n2 = static_cast<int>(liquid2_primary_.size());
+  auto in1 = [&](int i) { return liquid1_primary_[i] != 0; };
+  auto in2 = [&](int i) { return i < n2 && liquid2_primary_[i] != 0; };
+  double s1 = 0.0;
+  for (int i = 0; i < n; ++i) {
+    if (in1(i)) s1 += x1[i];
+  }
+  if (x2 == nullptr || std::fabs(beta2) < 1e-12) return s1 >= primary_threshold_ ? kLiquid1 : kLiquid2;
+  double p1 = 0.0, q2 = 0.0, r2 = 0.0;
+  for (int i = 0; i < n; ++i) {
+    if (in2(i)) p1 += x1[i];
+    if (in1(i)) q2 += x2[i];
+    if (in2(i)) r2 += x2[i];
+  }
+  const double t1 = s1 + p1;
+  const double t2 = q2 + r2;
+  const bool has_r1 = std::fabs(t1) >= 1e-30;
+  const bool has_r2 = std::fabs(t2) >= 1e-30;
+  if (!has_r1 && !has_r2) return kNoPrimary;
+  if (!has_r1) return q2 < primary_threshold_ ? kLiquid1 : kLiquid2;
+  if (!has_r2) return s1 >= primary_threshold_ ? kLiquid1 : kLiquid2;
+  const double r1v = s1 / t1;
+  const double r2v = q2 / t2;
+  if (std::fabs(r1v - r2v) >= 1e-5 * std::max(r1v, r2v)) return r1v >= r2v ? kLiquid1 : kLiquid2;
+  if (beta1 > beta2) return s1 >= primary_threshold_ ? kLiquid1 : kLiquid2;
+  return q2 < primary_threshold_ ? kLiquid1 : kLiquid2;
+}
+
+void PhaseSorterHelper::SortPhases(FlashRequest* records[3]) const {
+  if (sort_method_ == 0) return;
+  int v = 0;
+  int a = -1, b = -1;
+  for (int k = 0; k < 3; ++k) {
+    if (records[k] == nullptr) continue;
+    if (records[k]->kind == FlashRequest::kVapour) {
+      v = k;
+    } else if (a < 0) {
+      a = k;
+    } else if (b < 0) {
+      b = k;
+    }
+  }
+  if (a < 0) return;
+  auto fraction = [](const FlashRequest* r) { return IsEmpty(r->fraction) ? 0.0 : r->fraction; };
+  if (b >= 0 && fraction(records[b]) > fraction(records[a])) std::swap(a, b);
+  const int r = ClassifyLiquidPair(records[a]->fraction, records[a]->composition,
+                                   b >= 0 ? records[b]->fraction : 0.0, b >= 0 ? records[b]->composition : nullptr);
+  if ((r != kLiquid1 && r != kLiquid2) || r == a) {
+    if (v == 0) return;
+  }
+  if (v != 0) {
+    std::swap(records[0], records[v]);
+    if (a == 0) a = v;
+  }
+  if (r != a) std::swap(records[1], records[2]);
+}
+
+void PhaseSorterHelper::SpecifySortMethod(double value) {
+  if (IsEmpty(value)) value = 0.0;
+  const long v = static_cast<long>(std::trunc(value));
+  sort_method_ = v < 0 ? 0 : (v > 1 ? 1 : static_cast<int>(v));
+}
+
+void PhaseSorterHelper::SpecifyPrimaryThreshold(double value) {
+  if (IsEmpty(value)) value = 0.5;
+  primary_threshold_ = std::clamp(value, 0.0, 1.0);
+}
+
+void PhaseSorterHelper::SpecifyLiquid1Flag(int i, double value) {
+  if (i < 0 || i >= Length()) return;
+  liquid1_primary_[i] = static_cast<unsigned char>(static_cast<int>(std::trunc(value)));
+}
+
+void PhaseSorterHelper::SpecifyLiquid2Flag(int i, double value) {
+  if (i < 0 || i >= static_cast<int>(liquid2_primary_.size())) return;
+  liquid2_primary_[i] = static_cast<unsigned char>(static_cast<int>(std::trunc(value)));
+}
+
+int PhaseSorterHelper::Liquid1Flag(int i) const { return i >= 0 && i < Length() ? liquid1_primary_[i] : 0; }
+
+int PhaseSorterHelper::Liquid2Flag(int i) const {
+  return i >= 0 && i < static_cast<int>(liquid2_primary_.size()) ? liquid2_primary_[i] : 0;
+}
+
+void PhaseSorterHelper::InsertComponentFlags(int pos) {
+  if (hold_count_ != 0) return;
+  for (auto* v : {&liquid1_primary_, &liquid2_primary_}) {
+    const int len = static_cast<int>(v->size());
+    const int at = (pos < 0 || pos > len) ? len : pos;
+    v->insert(v->begin() + at, 0);
+  }
+}
+
+void PhaseSorterHelper::RemoveComponentFlags(int pos) {
+  if (hold_count_ != 0) return;
+  for (auto* v : {&liquid1_primary_, &liquid2_primary_}) {
+    const int len = static_cast<int>(v->size());
+    if (pos == -1) {
+      if (len > 0) v->pop_back();
+    } else if (pos >= 0 && pos < len) {
+      v->erase(v->begin() + pos);
+    }
+  }
+}
+
+void PhaseSorterHelper::SwapComponentFlags(int i, int j) {
+  if (hold_count_ != 0) return;
+  if (i < 0 || j < 0 || i >= Length() || j >= static_cast<int>(liquid2_primary_.size())) return;
+  if (i >= static_cast<int>(liquid2_primary_.size()) || j >= Length()) return;
+  std::swap(liquid1_primary_[i], liquid1_primary_[j]);
+  std::swap(liquid2_primary_[i], liquid2_primary_[j]);
+}
+
+void PhaseSorterHelper::FitToComponentCount(int n) {
+  if (hold_count_ != 0) return;
+  if (liquid1_primary_.empty() && n != 0) {
+    liquid1_primary_.assign(n, 0);
+    liquid2_primary_.assign(n, 0);
+  }
+  while (Length() < n) InsertComponentFlags(-1);
+  while (Length() > n) RemoveComponentFlags(-1);
+}
+
+void PhaseSorterHelper::SetComponentCount(int n) {
+  if (n < 0) n = 0;
+  liquid1_primary_.resize(n, 0);
+  liquid2_primary_.resize(n, 0);
+}
+
+}  // namespace vexor

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <vector>
+
+#include "thermo/flash/flash_request.h"
+
+namespace vexor {
+
+// Decides which of two liquids is the first liquid ("Liquid1") and which the second ("Liquid2") from the
+// primary components the user marks per liquid, and puts flash phase records in the order vapour, Liquid1,
+// Liquid2. Keeps one flag per component of the owning package in each of its two flag vectors.
+class PhaseSorterHelper {
+ public:
+  PhaseSorterHelper() = default;
+
+  // Labels of ClassifyLiquidPair.
+  static constexpr int kLiquid1 = 1;
+  static constexpr int kLiquid2 = 2;
+  static constexpr int kNoFirstLiquid = -1;
+  static constexpr int kNoPrimary = -2;
+
+  // The label of the first liquid (x2 may be null).
+  int ClassifyLiquidPair(double beta1, const double* x1, double beta2, const double* x2) const;
+  // Reorders three record pointers in place; nothing happens while the sort method is 0.
+  void SortPhases(FlashRequest* records[3]) const;
+
+  // Settings as the variables specify them.
+  void SpecifySortMethod(double value);         // "Enum" 300
+  void SpecifyPrimaryThreshold(double value);   // "ExtraData" 300
+  void SpecifyLiquid1Flag(int i, double value);  // "Boolean" 300
+  void SpecifyLiquid2Flag(int i, double value);  // "Boolean" 301
+  int SortMethod() const { return sort_method_; }
+  double PrimaryThreshold() const { return primary_threshold_; }
+  int Liquid1Flag(int i) const;
+  int Liquid2Flag(int i) const;
+  int Length() const { return static_cast<int>(liquid1_primary_.size()); }
+
+  // Component-list maintenance (all but SetComponentCount do nothing while updates are held).
+  void InsertComponentFlags(int pos);
+  void RemoveComponentFlags(int pos);
+  void SwapComponentFlags(int i, int j);
+  void FitToComponentCount(int n);
+  void SetComponentCount(int n);
+  void HoldUpdates(bool on) { hold_count_ += on ? 1 : -1; }
+
+ private:
+  double primary_threshold_ = 0.5;
+  int hold_count_ = 0;
+  std::vector<unsigned char> liquid1_primary_;
+  std::vector<unsigned char> liquid2_primary_;
+  int sort_method_ = 0;
+};
+
+}  // namespace vexor

@@ -1,0 +1,141 @@
+#include "thermo/flash/phase_sorter_helper.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "framework/empty.h"
+
+namespace vexor {
+namespace {
+
+// Components: 0 water-like (Liquid2 primary), 1 and 2 hydrocarbons (Liquid1 primary).
+PhaseSorterHelper MakeSorter() {
+  PhaseSorterHelper s;
+  s.SetComponentCount(3);
+  s.SpecifySortMethod(1);
+  s.SpecifyLiquid2Flag(0, 1);
+  s.SpecifyLiquid1Flag(1, 1);
+  s.SpecifyLiquid1Flag(2, 1);
+  return s;
+}
+
+struct ClassifyCase {
+  std::string name;
+  double beta1;
+  std::vector<double> x1;
+  double beta2;
+  std::vector<double> x2;  // empty: absent
+  int expected;
+};
+
+class PhaseSorterHelperClassifyTest : public ::testing::TestWithParam<ClassifyCase> {};
+
+TEST_P(PhaseSorterHelperClassifyTest, Label) {
+  const ClassifyCase& c = GetParam();
+  PhaseSorterHelper s = MakeSorter();
+  EXPECT_EQ(s.ClassifyLiquidPair(c.beta1, c.x1.data(), c.beta2, c.x2.empty() ? nullptr : c.x2.data()), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pairs, PhaseSorterHelperClassifyTest,
+    ::testing::Values(
+        // A lone liquid whose Liquid1 components sum to exactly the threshold is Liquid1; just below, Liquid2.
+        ClassifyCase{"LoneAtThreshold", 1.0, {0.5, 0.25, 0.25}, 0.0, {}, 1},
+        ClassifyCase{"LoneBelowThreshold", 1.0, {0.5000001, 0.25, 0.2499999}, 0.0, {}, 2},
+        // R1 = 0.8, R2 = 0.3: the first liquid is Liquid1; swapped ratios: Liquid2.
+        ClassifyCase{"RatiosFavourFirst", 0.5, {0.2, 0.4, 0.4}, 0.5, {0.7, 0.15, 0.15}, 1},
+        ClassifyCase{"RatiosFavourSecond", 0.5, {0.7, 0.15, 0.15}, 0.5, {0.2, 0.4, 0.4}, 2},
+        // Equal ratios: the larger liquid decides by its own Liquid1 sum.
+        ClassifyCase{"TieLargerFirstDecides", 0.6, {0.3, 0.35, 0.35}, 0.4, {0.3, 0.35, 0.35}, 1},
+        ClassifyCase{"TieLargerSecondDecides", 0.4, {0.3, 0.35, 0.35}, 0.6, {0.3, 0.35, 0.35}, 2},
+        // An empty fraction counts as 0: the second liquid is treated as absent.
+        ClassifyCase{"EmptySecondFraction", 1.0, {0.0, 0.5, 0.5}, kEmpty, {1.0, 0.0, 0.0}, 1}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(PhaseSorterHelperTest, NoPrimaryComponentsAndNoFirstLiquid) {
+  PhaseSorterHelper s;
+  s.SetComponentCount(2);
+  const double x1[] = {0.5, 0.5}, x2[] = {0.1, 0.9};
+  EXPECT_EQ(s.ClassifyLiquidPair(0.5, x1, 0.5, x2), PhaseSorterHelper::kNoPrimary);
+  EXPECT_EQ(s.ClassifyLiquidPair(0.5, nullptr, 0.5, x2), PhaseSorterHelper::kNoFirstLiquid);
+}
+
+FlashRequest Record(int kind, double fraction, double* x) {
+  FlashRequest r;
+  r.kind = kind;
+  r.fraction = fraction;
+  r.composition = x;
+  return r;
+}
+
+TEST(PhaseSorterHelperTest, VapourMovesFrontAndLiquidsFollowTheirLabels) {
+  PhaseSorterHelper s = MakeSorter();
+  double water[] = {0.98, 0.01, 0.01}, oil[] = {0.01, 0.5, 0.49}, gas[] = {0.01, 0.9, 0.09};
+  // (L, V, L) with the larger liquid the water at 0: the vapour moves to 0; water (labelled 2) goes to 2.
+  FlashRequest a = Record(1, 0.5, water), v = Record(0, 0.2, gas), b = Record(1, 0.3, oil);
+  FlashRequest* recs[3] = {&a, &v, &b};
+  s.SortPhases(recs);
+  EXPECT_EQ(recs[0], &v);
+  EXPECT_EQ(recs[1], &b);
+  EXPECT_EQ(recs[2], &a);
+}
+
+TEST(PhaseSorterHelperTest, AlreadyOrderedRecordsStay) {
+  PhaseSorterHelper s = MakeSorter();
+  double water[] = {0.98, 0.01, 0.01}, oil[] = {0.01, 0.5, 0.49}, gas[] = {0.01, 0.9, 0.09};
+  FlashRequest v = Record(0, 0.2, gas), a = Record(1, 0.5, oil), b = Record(1, 0.3, water);
+  FlashRequest* recs[3] = {&v, &a, &b};
+  s.SortPhases(recs);
+  EXPECT_EQ(recs[0], &v);
+  EXPECT_EQ(recs[1], &a);
+  EXPECT_EQ(recs[2], &b);
+  // Without sorting nothing moves, even when the order is wrong.
+  s.SpecifySortMethod(0);
+  FlashRequest* wrong[3] = {&b, &v, &a};
+  s.SortPhases(wrong);
+  EXPECT_EQ(wrong[0], &b);
+}
+
+TEST(PhaseSorterHelperTest, SpecifyRules) {
+  PhaseSorterHelper s;
+  s.SpecifyPrimaryThreshold(1.7);
+  EXPECT_EQ(s.PrimaryThreshold(), 1.0);
+  s.SpecifyPrimaryThreshold(kEmpty);
+  EXPECT_EQ(s.PrimaryThreshold(), 0.5);
+  s.SpecifySortMethod(3);
+  EXPECT_EQ(s.SortMethod(), 1);
+  s.SpecifySortMethod(-2);
+  EXPECT_EQ(s.SortMethod(), 0);
+  s.SpecifyLiquid1Flag(5, 1);  // outside: ignored
+  EXPECT_EQ(s.Liquid1Flag(5), 0);
+}
+
+TEST(PhaseSorterHelperTest, ComponentListMaintenance) {
+  PhaseSorterHelper s;
+  s.SetComponentCount(5);
+  for (int i = 0; i < 5; ++i) s.SpecifyLiquid1Flag(i, 1);
+  s.InsertComponentFlags(2);
+  EXPECT_EQ(s.Length(), 6);
+  EXPECT_EQ(s.Liquid1Flag(2), 0);
+  EXPECT_EQ(s.Liquid1Flag(3), 1);
+  s.SpecifyLiquid1Flag(5, 0);
+  s.RemoveComponentFlags(-1);
+  EXPECT_EQ(s.Length(), 5);
+  EXPECT_EQ(s.Liquid1Flag(4), 1);
+  s.RemoveComponentFlags(-2);  // below -1: nothing
+  EXPECT_EQ(s.Length(), 5);
+  s.SwapComponentFlags(2, 3);
+  EXPECT_EQ(s.Liquid1Flag(2), 1);
+  EXPECT_EQ(s.Liquid1Flag(3), 0);
+  s.HoldUpdates(true);
+  s.InsertComponentFlags(0);
+  EXPECT_EQ(s.Length(), 5);
+  s.HoldUpdates(false);
+  s.FitToComponentCount(7);
+  EXPECT_EQ(s.Length(), 7);
+}
+
+}  // namespace
+}  // namespace vexor
