@@ -1,5 +1,6 @@
 // Message tables: any bytes are read without a crash; every line is either an entry or reported, and a
-// table rebuilt from the entries read (written back in the file format) reads to the same entries.
+// table rebuilt from the entries read (written back in the file format) reads to the same entries; every
+// text formats safely whatever arguments it is given.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -62,6 +63,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       rebuilt += key + " = " + Encode(text->str()) + "\n";
       keys.push_back(key);
     }
+  }
+  // Every text read is a format: formatting it with too few, mixed or no arguments never fails.
+  for (const std::string& key : keys) {
+    const vexor::Text* text = table.Find(key);
+    (void)vexor::FormattedText(text->str());
+    (void)vexor::FormattedText(text->str(), "x", 1, 2.5, -7LL, text->str());
   }
   vexor::MessageTable again;
   std::vector<vexor::Text> again_errors;

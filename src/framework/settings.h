@@ -1,6 +1,7 @@
 #pragma once
 
 #include <concepts>
+#include <limits>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -65,7 +66,7 @@ Text GetConfigString(std::string_view key, std::string_view default_value = {});
 
 // A setting as a number: the value read in the C locale ("true"/"yes"/"on" are 1, "false"/"no"/"off"
 // are 0); `default_value` when no file gives it or its value is not a number (the value is then also
-// reported in the trace). A whole-number type gets the value truncated.
+// reported in the trace). A whole-number type gets the value truncated and clipped to its range.
 double GetConfigReal(std::string_view key, double default_value);
 inline double GetConfigData(std::string_view key, double default_value) {
   return GetConfigReal(key, default_value);
@@ -76,6 +77,9 @@ T GetConfigData(std::string_view key, T default_value) {
   if constexpr (std::same_as<T, bool>) {
     return v != 0.0;
   } else {
+    // Clipped to the type's range: a value too large for the type gives its limit.
+    if (v <= static_cast<double>(std::numeric_limits<T>::min())) return std::numeric_limits<T>::min();
+    if (v >= static_cast<double>(std::numeric_limits<T>::max())) return std::numeric_limits<T>::max();
     return static_cast<T>(v);
   }
 }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -142,10 +143,13 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SettingsTest, TypedReads) {
-  Write("AskDelete = 1\nControllerName = PIC-%d\nN = 7.9\n");
+  Write("AskDelete = 1\nControllerName = PIC-%d\nN = 7.9\nHuge = 1e300\nLow = -1e300\n");
   ReloadSettings();
   EXPECT_TRUE(GetConfigData("AskDelete", false));
   EXPECT_EQ(GetConfigData("N", 0), 7);
+  EXPECT_EQ(GetConfigData("Huge", 0), std::numeric_limits<int>::max());
+  EXPECT_EQ(GetConfigData("Low", short{0}), std::numeric_limits<short>::min());
+  EXPECT_EQ(GetConfigData("Low", 0u), 0u);
   EXPECT_EQ(GetConfigString("ControllerName"), "PIC-%d");
   EXPECT_EQ(GetConfigString("Missing", "dflt"), "dflt");
   EXPECT_EQ(GetConfigString("RTIServerLocation", "x"), "");  // shipped empty default
