@@ -274,7 +274,7 @@ void VarDescription::ResolveType() {
 }
 
 int VarDescription::VarDescType() const {
-  if (variable_.Name().IsEmpty()) return path_.empty() ? kKindNone : kKindObject;
+  if (!path_.empty()) return kKindObject;
   const VariableTypeInfo* info = pVarTypes->FindVarInfo(type_);
   if (!info) return kKindReal;
   switch (info->kind) {

@@ -81,10 +81,9 @@ class VarDescription {
   static constexpr int kRunningOffset = -32766;
 
   // Description kinds (`VarDescType`).
-  static constexpr int kKindNone = 0;    // the empty description
-  static constexpr int kKindReal = 1;    // a real (numeric) variable
-  static constexpr int kKindText = 2;    // a text variable
-  static constexpr int kKindObject = 3;  // an attachment or object
+  static constexpr int kKindReal = 1;    // a real (numeric) variable of the owner; also the unset description
+  static constexpr int kKindText = 2;    // a text variable of the owner
+  static constexpr int kKindObject = 3;  // an attachment or object, or a variable reached through one
 
   // The empty description: no class, no attached-object type, no text.
   VarDescription() = default;
@@ -110,7 +109,9 @@ class VarDescription {
   // The variable part as written after its ":" (empty for "StreamEstimate.500:" and
   // "SepStage.300/Fluid.300").
   bool HasVariablePart() const { return !variable_.IsEmpty(); }
-  // 0 empty, 1 real, 2 text, 3 object/attachment.
+  // 3 when the description has an object path (it reaches its variable, or the object itself, through an
+  // attachment) or its class is an attachment or object type; otherwise 2 for a text class and 1 for a
+  // real class, an unknown class and the unset description.
   int VarDescType() const;
 
   // --- the variable part

@@ -33,12 +33,12 @@ constexpr int kRun = VarDescription::kRunningOffset;
 const MonikerCase kMonikerCases[] = {
     {"OwnTemperature", ":Temperature.501.0", 0, "Temperature", 2, 501, 0, 0, 1, kVarTemperature},
     {"OwnTemperatureNoIndex", ":Temperature.500", 0, "Temperature", 1, 500, kNo, 0, 1, kVarTemperature},
-    {"AttachedPressure", "MaterialStream.500:Pressure.501.0", 1, "Pressure", 2, 501, 0, 0, 1, kVarPressure},
+    {"AttachedPressure", "MaterialStream.500:Pressure.501.0", 1, "Pressure", 2, 501, 0, 0, 3, kVarPressure},
     {"FlexibleAttachments", ":MaterialStream.300.[]", 0, "MaterialStream", 2, 300, kRun, 1, 3,
      GetVarTypeFromVarName("MaterialStream")},
     {"EnergyStreamArray", ":EnergyStream.503.[]", 0, "EnergyStream", 2, 503, kRun, 1, 3,
      GetVarTypeFromVarName("EnergyStream")},
-    {"ObjectPath", "VexorCorrelation.305.3:ExtraData.550.1", 1, "ExtraData", 2, 550, 1, 0, 1, kVarExtraData},
+    {"ObjectPath", "VexorCorrelation.305.3:ExtraData.550.1", 1, "ExtraData", 2, 550, 1, 0, 3, kVarExtraData},
     {"AttachedObjectItself", "StreamEstimate.500:", 1, "", 0, kNo, kNo, 0, 3, kUnknownVariableType},
     {"NameOnly", "MwvEstFlowUnit", 0, "MwvEstFlowUnit", 0, kNo, kNo, 0, 2,
      GetVarTypeFromVarName("MwvEstFlowUnit")},
@@ -51,25 +51,25 @@ const MonikerCase kMonikerCases[] = {
      GetVarTypeFromVarName("MultiplierVar")},
     {"NumberAndThreeIndexes", ":CellValue.500.1.15.2", 0, "CellValue", 4, 500, 1, 0, 1,
      GetVarTypeFromVarName("CellValue")},
-    {"Absolute", "/FlowSheetObject.200:Temperature.500", 1, "Temperature", 1, 500, kNo, 0, 1,
+    {"Absolute", "/FlowSheetObject.200:Temperature.500", 1, "Temperature", 1, 500, kNo, 0, 3,
      kVarTemperature},
     {"TwoLevelPath", "FlowSheetObject.501/SolvableObject.304.[]:MoleWeight.501.0", 2, "MoleWeight", 2, 501, 0,
-     1, 1, GetVarTypeFromVarName("MoleWeight")},
-    {"ThreeLevelPathNameOnly", "RxnSet.400/Rxn.402.[]/Comp.500:Name", 3, "Name", 0, kNo, kNo, 1, 2,
+     1, 3, GetVarTypeFromVarName("MoleWeight")},
+    {"ThreeLevelPathNameOnly", "RxnSet.400/Rxn.402.[]/Comp.500:Name", 3, "Name", 0, kNo, kNo, 1, 3,
      GetVarTypeFromVarName("Name")},
-    {"PathFromCase", "/SepStage.300/Fluid.300:Temperature.300", 2, "Temperature", 1, 300, kNo, 0, 1,
+    {"PathFromCase", "/SepStage.300/Fluid.300:Temperature.300", 2, "Temperature", 1, 300, kNo, 0, 3,
      kVarTemperature},
     {"PathWithoutVariable", "SepStage.300/Fluid.300", 2, "", 0, kNo, kNo, 0, 3, kUnknownVariableType},
     {"NameOnlyAttachments", "Simcase.200/Flowsht.301/MyOwner/MyOwner:EnterBuild", 4, "EnterBuild", 0, kNo,
-     kNo, 0, 1, kUnknownVariableType},
-    {"ColonBeforePath", ":ControlValve.500:Percent.200", 1, "Percent", 1, 200, kNo, 0, 1, kVarPercent},
+     kNo, 0, 3, kUnknownVariableType},
+    {"ColonBeforePath", ":ControlValve.500:Percent.200", 1, "Percent", 1, 200, kNo, 0, 3, kVarPercent},
     {"ColonBetweenAttachments", "FlowSheetObject.200:MaterialStream.500:Pressure.501.0", 2, "Pressure", 2,
-     501, 0, 0, 1, kVarPressure},
-    {"DoubledColon", "SequenceEvent.100::Boolean.316", 1, "Boolean", 1, 316, kNo, 0, 1, kVarBoolean},
-    {"CaseRootUnits", "/ConfigMgr.100:Units.100.[]", 1, "Units", 2, 100, kRun, 1, 2,
+     501, 0, 0, 3, kVarPressure},
+    {"DoubledColon", "SequenceEvent.100::Boolean.316", 1, "Boolean", 1, 316, kNo, 0, 3, kVarBoolean},
+    {"CaseRootUnits", "/ConfigMgr.100:Units.100.[]", 1, "Units", 2, 100, kRun, 1, 3,
      GetVarTypeFromVarName("Units")},
-    {"OnlySlash", "/", 0, "", 0, kNo, kNo, 0, 0, kUnknownVariableType},
-    {"FlexibleAttachmentInPath", "SolvableObject.302.[]:Temperature.500", 1, "Temperature", 1, 500, kNo, 1, 1,
+    {"OnlySlash", "/", 0, "", 0, kNo, kNo, 0, 1, kUnknownVariableType},
+    {"FlexibleAttachmentInPath", "SolvableObject.302.[]:Temperature.500", 1, "Temperature", 1, 500, kNo, 1, 3,
      kVarTemperature},
     {"BigNumber", ":ProcessDataTable.300.99999", 0, "ProcessDataTable", 2, 300, 99999, 0, 3,
      GetVarTypeFromVarName("ProcessDataTable")},
@@ -78,8 +78,8 @@ const MonikerCase kMonikerCases[] = {
     {"Boolean", ":Boolean.405", 0, "Boolean", 1, 405, kNo, 0, 1, kVarBoolean},
     {"PressureDropIndexed", ":PressureDrop.610.0", 0, "PressureDrop", 2, 610, 0, 0, 1, kVarPressureDrop},
     {"NegativeIndex", ":Index.303.-1", 0, "Index", 2, 303, -1, 0, 1, kVarIndex},
-    {"OnlyColon", ":", 0, "", 0, kNo, kNo, 0, 0, kUnknownVariableType},
-    {"Empty", "", 0, "", 0, kNo, kNo, 0, 0, kUnknownVariableType},
+    {"OnlyColon", ":", 0, "", 0, kNo, kNo, 0, 1, kUnknownVariableType},
+    {"Empty", "", 0, "", 0, kNo, kNo, 0, 1, kUnknownVariableType},
 };
 
 void PrintTo(const MonikerCase& c, std::ostream* os) { *os << '"' << c.moniker << '"'; }
@@ -152,7 +152,7 @@ TEST_P(VarDescriptionBadMonikerTest, FailsWithMessage) {
   EXPECT_FALSE(d.Parse(c.moniker));
   EXPECT_NE(d.ParseError().str().find(c.message_part), std::string::npos) << d.ParseError().str();
   EXPECT_TRUE(d.IsEmpty());
-  EXPECT_EQ(d.VarDescType(), VarDescription::kKindNone);
+  EXPECT_EQ(d.VarDescType(), VarDescription::kKindReal);
 }
 
 INSTANTIATE_TEST_SUITE_P(Errors, VarDescriptionBadMonikerTest, ::testing::ValuesIn(kBadCases),
@@ -243,6 +243,12 @@ TEST(VarDescriptionTest, VariableAndObjectParts) {
   EXPECT_EQ(d.GetVariablePart().GetMoniker().str(), ":ExtraData.550.1");
   EXPECT_EQ(d.GetObjectPart().GetMoniker().str(), "/VexorCorrelation.305.3:");
   EXPECT_EQ(d.GetObjectPart().VarDescType(), VarDescription::kKindObject);
+  // A variable reached through an attachment is an object description; its own variable part is not.
+  VarDescription behind("MaterialStream.500:Pressure.501.0");
+  EXPECT_EQ(behind.VarDescType(), VarDescription::kKindObject);
+  EXPECT_EQ(behind.GetVariablePart().VarDescType(), VarDescription::kKindReal);
+  EXPECT_EQ(VarDescription("FlowSheetObject.200:Notes.400").GetVariablePart().VarDescType(),
+            VarDescription::kKindText);
 }
 
 struct EqualCase {
@@ -297,7 +303,7 @@ TEST(VarDescriptionTest, VarNames) {
 TEST(VarDescriptionTest, DefaultIsEmpty) {
   VarDescription d;
   EXPECT_TRUE(d.IsEmpty());
-  EXPECT_EQ(d.VarDescType(), VarDescription::kKindNone);
+  EXPECT_EQ(d.VarDescType(), VarDescription::kKindReal);
   EXPECT_EQ(d.Type(), kUnknownVariableType);
   EXPECT_EQ(d.GetMoniker().str(), "");
   EXPECT_FALSE(VarDescription(":Any").IsEmpty());
