@@ -6,6 +6,7 @@
 #include <string>
 
 #include "framework/binary_file.h"
+#include "framework/viewable.h"
 
 namespace vexor {
 namespace {
@@ -401,6 +402,25 @@ bool VarDescription::IsEqual(const VarDescription& other, int mode) const {
     return variable_.IsFlexible(0) || variable_.Offset(0) == other.variable_.Offset(0);
   }
   return variable_ == other.variable_;
+}
+
+bool VarDescription::GetPathDimensions(Viewable* object, DimInfo& dims) const {
+  Viewable* current = object;
+  for (const MonikerPart& part : path_) {
+    if (!current) return false;
+    VarDescription element;
+    element.variable_ = part;
+    element.leading_colon_ = true;
+    element.ResolveType();
+    if (part.NFlexible() > 0) {
+      current->Dimensions(element, dims);
+      return true;
+    }
+    current = current->AttachedObject(element);
+  }
+  if (!current || variable_.NFlexible() == 0) return false;
+  current->Dimensions(GetVariablePart(), dims);
+  return true;
 }
 
 bool VarDescription::Store(BinaryFile& file) const { return file.WriteText(GetMoniker().str()); }

@@ -33,6 +33,8 @@
 namespace vexor {
 
 class BinaryFile;
+class DimInfo;
+class Viewable;
 
 // One "Name.number.index..." element of a moniker: an attachment of the object path or the variable part.
 class MonikerPart {
@@ -153,6 +155,12 @@ class VarDescription {
   bool IsAbsolute() const { return absolute_; }
   // The wildcard attachment definition ":Any" (any number).
   bool IsAny() const { return path_.empty() && variable_.Name() == "Any" && variable_.NOffsets() == 0; }
+
+  // The dimensions of the first flexible index on the way to the variable: walking the object path from
+  // `object` (the case for an absolute description) through `AttachedObject`, the object that holds the
+  // flexible attachment, or the object the path reaches for a flexible variable part, adds them with
+  // `Dimensions`. False, adding nothing, without a flexible index or when an object on the way is missing.
+  bool GetPathDimensions(Viewable* object, DimInfo& dims) const;
 
   // --- texts
   // The moniker: "/" when absolute, the object path, ":" and the variable part.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "framework/binary_file.h"
+#include "framework/viewable.h"
 
 namespace vexor {
 namespace {
@@ -310,6 +311,68 @@ TEST(VarDescriptionTest, DefaultIsEmpty) {
   EXPECT_TRUE(VarDescription(":Any").IsAny());
   EXPECT_FALSE(VarDescription(":Any.500").IsAny());
 }
+
+// ---------------------------------------------------------------------------------------------------------
+// Path dimensions: a reaction set holds reactions (attachment Rxn.402, 3 of them); each reaction holds
+// components (Comp.500, 4 of them) with a flexible Temperature.300 array of 6.
+
+class PathNode : public Viewable {
+ public:
+  PathNode(const char* child_class, int child_count, PathNode* child, int own_array)
+      : child_class_(child_class), child_count_(child_count), child_(child), own_array_(own_array) {}
+  Viewable* AttachedObject(const VarDescription& desc) override {
+    return desc.VariableIs(child_class_) ? child_ : nullptr;
+  }
+  void Dimensions(const VarDescription& desc, DimInfo& dims) override {
+    if (desc.VariableIs(child_class_)) dims.AddDim(child_count_);
+    if (desc.VariableIs("Temperature")) dims.AddDim(own_array_);
+  }
+
+ private:
+  const char* child_class_;
+  int child_count_;
+  PathNode* child_;
+  int own_array_;
+};
+
+struct PathDimCase {
+  const char* label;
+  const char* moniker;
+  bool found;
+  int size;
+};
+
+const PathDimCase kPathDimCases[] = {
+    {"FlexibleFirstAttachment", "Rxn.402.[]:Name", true, 3},
+    {"FlexibleSecondAttachment", "Rxn.402/Comp.500.[]:Name", true, 4},
+    {"FlexibleVariablePart", "Rxn.402/Comp.500:Temperature.300.[]", true, 6},
+    {"FirstFlexibleWins", "Rxn.402.[]/Comp.500.[]:Name", true, 3},
+    {"NoFlexibleIndex", "Rxn.402/Comp.500:Temperature.300", false, 0},
+    {"MissingAttachment", "Stream.402/Comp.500.[]:Name", false, 0},
+    {"OwnArray", ":Temperature.300.[]", true, 2},
+};
+
+void PrintTo(const PathDimCase& c, std::ostream* os) { *os << '"' << c.moniker << '"'; }
+
+class VarDescriptionPathDimTest : public ::testing::TestWithParam<PathDimCase> {};
+
+TEST_P(VarDescriptionPathDimTest, AsksTheHoldingObject) {
+  const PathDimCase& c = GetParam();
+  PathNode comp("None", 0, nullptr, 6);
+  PathNode rxn("Comp", 4, &comp, 0);
+  PathNode set("Rxn", 3, &rxn, 2);
+  DimInfo dims;
+  EXPECT_EQ(VarDescription(c.moniker).GetPathDimensions(&set, dims), c.found);
+  EXPECT_EQ(dims.NDims(), c.found ? 1 : 0);
+  if (c.found) {
+    EXPECT_EQ(dims.Size(0), c.size);
+  }
+  DimInfo none;
+  EXPECT_FALSE(VarDescription(c.moniker).GetPathDimensions(nullptr, none));
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, VarDescriptionPathDimTest, ::testing::ValuesIn(kPathDimCases),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 // ---------------------------------------------------------------------------------------------------------
 // Store and recall.
