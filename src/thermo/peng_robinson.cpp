@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "framework/binary_file.h"
 #include "thermo/eos/pr_library.h"
 
 namespace vexor {
@@ -128,6 +129,30 @@ bool PengRobinson::Copy(const PengRobinson& source) {
   tables_.state->smooth_liquid_density = source.tables_.state->smooth_liquid_density;
   tables_.state->modify_h2_critical = source.tables_.state->modify_h2_critical;
   tables_.state->t_cache = kEmpty;
+  return true;
+}
+
+bool PengRobinson::StoreLibraryState(BinaryFile& file) {
+  if (!MakeReady()) return false;
+  StoreComponentData(file);
+  return !file.Failed();
+}
+
+bool PengRobinson::RecallLibraryState(BinaryFile& file) {
+  if (!MakeReady()) return false;
+  PRLibraryTables saved;
+  saved.state = std::move(tables_.state);
+  saved.records = std::move(tables_.records);
+  saved.matrix = std::move(tables_.matrix);
+  saved.pairs = std::move(tables_.pairs);
+  InitPRLibState();
+  if (RecallComponentData(file, NumbComp()) != 0) {
+    tables_.state = std::move(saved.state);
+    tables_.records = std::move(saved.records);
+    tables_.matrix = std::move(saved.matrix);
+    tables_.pairs = std::move(saved.pairs);
+    return false;
+  }
   return true;
 }
 

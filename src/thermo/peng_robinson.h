@@ -41,6 +41,11 @@ class PengRobinson : public PropertyPackage {
 
   PRLibraryTables& Tables() { return tables_; }
 
+  // Case-file data of the library state. RecallLibraryState starts from a fresh state block and fails
+  // (false, file error text set) on a bad record, leaving the package's tables unchanged.
+  bool StoreLibraryState(BinaryFile& file);
+  bool RecallLibraryState(BinaryFile& file);
+
  protected:
   int LoadComponentDataAt(int index, CompInfo* info, const LibraryFileSet& files) override;
   int SwapComponentDataAt(int i, int j) override;

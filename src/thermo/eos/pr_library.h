@@ -15,6 +15,8 @@
 
 namespace vexor {
 
+class BinaryFile;
+
 struct LibraryStateBlock {
   std::int32_t count = 0;
   double omega_a = 0, omega_b = 0;
@@ -140,6 +142,15 @@ int CubicHtDep1(double t, double p, const double* x1, const double* x2, double* 
 // ---- phase order ---------------------------------------------------------------------------------------
 int PROrder(double t, double p, double* const* x, int* codes, double* frac, int root_option);
 int PRSwapPhases(double* const* x, int* codes, double* frac, double* per_slot, int i, int j);
+
+// ---- case-file data ------------------------------------------------------------------------------------
+// Writes the current tables (component records with their matrix rows, state block at revision 7, pair
+// parameters). Returns 0; write failures stay in the file's error state.
+int StoreComponentData(BinaryFile& file);
+// Reads tables written by StoreComponentData (state revisions 0 to 7) for `count` components into the
+// current tables. -3, with the reason in the file's error text, on a bad or short record; the current
+// tables are then left as they were.
+int RecallComponentData(BinaryFile& file, int count);
 
 // Messages reported by the library ("PRLibError" with its detail), newest last.
 const std::vector<std::string>& PRLibraryMessages();
