@@ -11,6 +11,8 @@
 
 namespace vexor {
 
+class ObjectIdTable;
+
 // A binary file of the engine's own format: little-endian integers in two's complement, IEEE-754 doubles,
 // a stored bit as one byte (0 or 1), texts as a uint32 byte count followed by UTF-8 bytes. The whole file is
 // held in memory: `Create` starts an empty file, `Open` reads the file from disk, and `Close` writes a
@@ -154,6 +156,10 @@ class BinaryFile {
   // Revision of the innermost open chunk, or -1 when none is open.
   std::int32_t CurrentChunkRevision() const { return chunks_.empty() ? -1 : chunks_.back().revision; }
 
+  // The ids of the objects of the object store or recall running on this file (set by ObjectManager).
+  ObjectIdTable* GetObjectIdTable() const { return object_ids_; }
+  void SetObjectIdTable(ObjectIdTable* table) { object_ids_ = table; }
+
  protected:
   enum class Mode { kClosed, kRead, kWrite, kUpdate };
   Mode mode() const { return mode_; }
@@ -187,6 +193,7 @@ class BinaryFile {
   bool skip_flag_ = false;
   bool uncounted_store_ = false;
   std::int32_t write_state_ = 0;
+  ObjectIdTable* object_ids_ = nullptr;
 };
 
 template <typename T>

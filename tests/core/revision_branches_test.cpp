@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <array>
 #include <string>
 
@@ -10,6 +12,13 @@
 
 namespace vexor {
 namespace {
+
+// Test cases print as their names.
+template <class T>
+  requires requires(const T& t) { t.name; }
+void PrintTo(const T& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class RevisionBranchesTest : public ::testing::Test {
  protected:

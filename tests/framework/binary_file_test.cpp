@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -14,6 +16,13 @@
 
 namespace vexor {
 namespace {
+
+// Test cases print as their names.
+template <class T>
+  requires requires(const T& t) { t.name; }
+void PrintTo(const T& c, std::ostream* os) {
+  *os << c.name;
+}
 
 using Bytes = std::vector<std::uint8_t>;
 

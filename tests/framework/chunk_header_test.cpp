@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 #include <vector>
 
@@ -9,6 +11,13 @@
 
 namespace vexor {
 namespace {
+
+// Test cases print as their names.
+template <class T>
+  requires requires(const T& t) { t.name; }
+void PrintTo(const T& c, std::ostream* os) {
+  *os << c.name;
+}
 
 // A record whose revision k holds the fields 1..k (field i has the value 10 * i). A reader that knows
 // revision m reads the fields its revision knows and the file holds; a field the file lacks keeps its

@@ -2,10 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 
 namespace vexor {
 namespace {
+
+// Test cases print as their names.
+template <class T>
+  requires requires(const T& t) { t.name; }
+void PrintTo(const T& c, std::ostream* os) {
+  *os << c.name;
+}
 
 struct CrcCase {
   const char* name;

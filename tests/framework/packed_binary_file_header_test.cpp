@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -11,6 +13,13 @@
 
 namespace vexor {
 namespace {
+
+// Test cases print as their names.
+template <class T>
+  requires requires(const T& t) { t.name; }
+void PrintTo(const T& c, std::ostream* os) {
+  *os << c.name;
+}
 
 // A header kind with a current and an older accepted stamp, and a one-integer state record.
 class TestHeader : public PackedBinaryFileHeader {
