@@ -1,6 +1,7 @@
 #include "framework/object_type_info.h"
 
 #include <algorithm>
+#include <functional>
 #include <mutex>
 #include <unordered_map>
 #include <unordered_set>
@@ -17,10 +18,17 @@ namespace {
 // a faulty registration could make).
 constexpr int kMaxTypeDepth = 64;
 
+// Hash that lets the name map be searched with a string_view (no allocation per look-up).
+struct NameHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
 struct Registry {
   std::recursive_mutex mutex;
-  std::vector<ObjectTypeInfo*> order;                                     // registration order
-  std::unordered_map<std::string, std::vector<ObjectTypeInfo*>> by_name;  // all records of a name
+  std::vector<ObjectTypeInfo*> order;  // registration order
+  // All records of a name.
+  std::unordered_map<std::string, std::vector<ObjectTypeInfo*>, NameHash, std::equal_to<>> by_name;
   std::vector<Text> problems;
 };
 
@@ -119,6 +127,14 @@ const ObjectTypeInfo* ObjectTypeInfo::Parent() const {
 
 bool ObjectTypeInfo::IsA(const ObjectTypeInfo* type) const {
   if (type == nullptr) return false;
+  // Fast path: the parent chain alone, noting whether any level declares supported types.
+  bool has_supports = false;
+  int depth = 0;
+  for (const ObjectTypeInfo* r = this; r != nullptr && depth <= kMaxTypeDepth; r = r->Parent(), ++depth) {
+    if (r == type) return true;
+    has_supports = has_supports || !r->setup_.supports.empty();
+  }
+  if (!has_supports) return false;
   return Walk(this, true, [type](const ObjectTypeInfo* r) { return r == type; });
 }
 
@@ -224,7 +240,7 @@ FactoryTypeInfo::FactoryTypeInfo(ObjectTypeSetup setup) : ObjectTypeInfo(AsFacto
 const ObjectTypeInfo* FindObjectType(std::string_view name) {
   Registry& reg = TheRegistry();
   std::lock_guard lock(reg.mutex);
-  auto it = reg.by_name.find(std::string(name));
+  auto it = reg.by_name.find(name);
   return it == reg.by_name.end() ? nullptr : Resolve(it->second);
 }
 
