@@ -23,6 +23,9 @@ class FormatArg {
   template <typename T>
     requires(std::is_integral_v<T> && std::is_unsigned_v<T>)
   FormatArg(T v) : kind_(Kind::kUInt), u_(v) {}  // NOLINT(google-explicit-constructor)
+  template <typename T>
+    requires std::is_enum_v<T>
+  FormatArg(T v) : kind_(Kind::kInt), i_(static_cast<long long>(v)) {}  // NOLINT(google-explicit-constructor)
   FormatArg(bool v) : kind_(Kind::kInt), i_(v ? 1 : 0) {}              // NOLINT(google-explicit-constructor)
   FormatArg(double v) : kind_(Kind::kReal), d_(v) {}                   // NOLINT(google-explicit-constructor)
   FormatArg(float v) : kind_(Kind::kReal), d_(v) {}                    // NOLINT(google-explicit-constructor)

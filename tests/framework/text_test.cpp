@@ -66,6 +66,9 @@ INSTANTIATE_TEST_SUITE_P(
                       TokenCase{"MoreThanThere", "a b", 5, "a b", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
+enum OldStyleCode { kCodeSeven = 7 };
+enum class ScopedCode { kTwelve = 12 };
+
 struct FormatCase {
   const char* name;
   std::string expected;
@@ -93,6 +96,8 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"LengthModifierIgnored", "7 8", Text::Format("%ld %lld", 7L, 8LL).str()},
         FormatCase{"Hex", "ff", Text::Format("%x", 255).str()},
         FormatCase{"Char", "x", Text::Format("%c", 'x').str()},
+        FormatCase{"Enumerations", "7 12", Text::Format("%d %d", kCodeSeven, ScopedCode::kTwelve).str()},
+        FormatCase{"Bool", "1", Text::Format("%d", true).str()},
         FormatCase{"PrecisionCutsText", "abc", Text::Format("%.3s", "abcdef").str()},
         // A number for %s is written as text; a real for %d is truncated; text for %g is read as a number.
         FormatCase{"IntForText", "n=5", Text::Format("n=%s", 5).str()},
