@@ -1,0 +1,559 @@
+#include "flowsheet/flowsheet.h"
+
+#include <sodium.h>
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+
+#include "case/simulation_case.h"
+#include "core/core_type_names.h"
+#include "dynamics/dynamic_flowsheet_solver.h"
+#include "flowsheet/default_names.h"
+#include "flowsheet/flowsheet_object.h"
+#include "flowsheet/flowsheet_solver.h"
+#include "flowsheet/unit_op_factory.h"
+#include "framework/empty.h"
+#include "framework/messages.h"
+#include "framework/name_compare.h"
+#include "framework/questions.h"
+#include "framework/tasks.h"
+#include "framework/variable_types.h"
+
+namespace vexor {
+
+namespace {
+
+const ObjectTypeInfo kFlowSheetType({.name = type_names::kFlowSheet,
+                                     .class_name = "FlowSheet",
+                                     .parent = type_names::kSolvableObject,
+                                     .tag = "flowshee",
+                                     .revision = 18,
+                                     .flag_byte = 0,
+                                     .flag_short = 1,
+                                     .view_number = 6224,
+                                     .supports = {type_names::kFluidPkgOwner}});
+
+// Filter kinds: the unit-operation types that may be created in an ordinary flowsheet, objects that own a
+// sub-flowsheet, and the types allowed in the sub-flowsheets of the two network operations.
+ObjectTypeInfo MakeKind(const char* name) {
+  return ObjectTypeInfo({.name = name, .flag_byte = 1, .flag_short = -1});
+}
+const ObjectTypeInfo kFlowsheetEnabledKind = MakeKind("FlowsheetEnabledType");
+const ObjectTypeInfo kFlowShtOwnerKind = MakeKind("FlowShtOwnerObject");
+const ObjectTypeInfo kMassBalEnabledKind = MakeKind("MassBalEnabledType");
+const ObjectTypeInfo kComHydraulicEnabledKind = MakeKind("ComHydraulicEnabledType");
+
+constexpr const char* kColumnOnlyTypes[] = {"TraySectionObject", "BPReboilerObject", "TotalCondenserObject",
+                                            "PartialCondenserObject", "Condenser3OpObject"};
+
+bool SodiumReady() {
+  static const bool ready = sodium_init() >= 0;
+  return ready;
+}
+
+bool IsLockExempt(const ObjectTypeInfo* type, bool with_variables) {
+  if (type == nullptr) return false;
+  if (type->IsA("SpreadSheetOpObject") || type->IsA("SetOpObject") || type->IsA("AdjustObject")) return true;
+  return with_variables && (type->IsA("IndependentVarObject") || type->IsA("DependentVarObject"));
+}
+
+}  // namespace
+
+const ObjectTypeInfo& FlowSheet::Type() { return kFlowSheetType; }
+
+FlowSheet::FlowSheet(Viewable* owner, const Text& name, const ObjectTypeInfo* type)
+    : SolvableObject(owner, type != nullptr ? *type : kFlowSheetType) {
+  InitMembers();
+  Viewable::SetName(name);
+  CreateSolver();
+  CalcLevel(kDefaultCalcLevel);
+}
+
+FlowSheet::FlowSheet(ObjectInstanceInfo& info) : SolvableObject(info) {
+  InitMembers();
+  CalcLevel(kDefaultCalcLevel);
+}
+
+void FlowSheet::InitMembers() {
+  ac_mode_ = kNoAutoCreate;
+  insert_upstream_ = true;
+  status_list_option_ = 0;
+  // The factories set themselves up once per process.
+  TheUnitOpFactory();
+  TheElectrolyteUnitOpFactory();
+  TheMassBalUnitOpFactory();
+  TheComHydraulicUnitOpFactory();
+  TheStreamFactory();
+}
+
+void FlowSheet::CreateSolver() {
+  solver_ = std::make_unique<FlowSheetSolver>(Case(), this);
+  solver_->SetName(GetName() + "_Solver");
+}
+
+FlowSheet::~FlowSheet() {
+  SetBeingRemoved(true);
+  if (preferred_feed_ != nullptr) preferred_feed_->RemoveDeathPostee(this);
+  if (preferred_product_ != nullptr) preferred_product_->RemoveDeathPostee(this);
+  preferred_feed_ = preferred_product_ = nullptr;
+  // Members go last-created first, while the solver still exists; then the solver.
+  while (!owned_.empty()) {
+    std::unique_ptr<FlowSheetObject> object = std::move(owned_.back());
+    owned_.pop_back();
+    members_.erase(std::remove(members_.begin(), members_.end(), object.get()), members_.end());
+    if (last_created_ == object.get()) last_created_ = nullptr;
+    object.reset();
+  }
+  members_.clear();
+  if (solver_) {
+    if (SimulationCase* the_case = Case()) {
+      if (the_case->MainSolver() == solver_.get()) the_case->SetMainSolver(nullptr);
+      if (the_case->ActiveSolver() == solver_.get()) the_case->SetActiveSolver(nullptr);
+    }
+    solver_.reset();
+  }
+}
+
+void FlowSheet::SetName(const Text& name) {
+  // The solver keeps its name until the next recall fix-up.
+  Viewable::SetName(name);
+}
+
+FlowSheetSolver* FlowSheet::Solver() const {
+  if (solver_) return solver_.get();
+  return SolvableObject::Solver();
+}
+
+FlowSheet* FlowSheet::ParentFlowSheet() const {
+  for (Viewable* owner = OwnerViewable(); owner != nullptr; owner = owner->OwnerViewable()) {
+    if (auto* fs = dynamic_cast<FlowSheet*>(owner)) return fs;
+  }
+  return nullptr;
+}
+
+Viewable* FlowSheet::CastToClassType(std::string_view class_name) {
+  if (SameNameNoCase(class_name, "FlowSheet")) return this;
+  return SolvableObject::CastToClassType(class_name);
+}
+
+// ---------------------------------------------------------------- membership
+
+FlowSheetObject* FlowSheet::AddFlowObject(std::unique_ptr<FlowSheetObject> object) {
+  if (!object) return nullptr;
+  if (SimulationCase* the_case = Case()) {
+    if (!the_case->AllowCreateDelete(object->GetObjectTypeInfo(), true, this)) return nullptr;
+  }
+  FlowSheetObject* raw = object.get();
+  raw->SetFlowSheet(this);
+  raw->SetHolder(this);
+  owned_.push_back(std::move(object));
+  members_.push_back(raw);
+  return raw;
+}
+
+std::unique_ptr<FlowSheetObject> FlowSheet::RemoveFlowObject(FlowSheetObject* object) {
+  auto it = std::find_if(owned_.begin(), owned_.end(), [&](const auto& p) { return p.get() == object; });
+  if (it == owned_.end()) return nullptr;
+  std::unique_ptr<FlowSheetObject> out = std::move(*it);
+  owned_.erase(it);
+  members_.erase(std::remove(members_.begin(), members_.end(), object), members_.end());
+  if (last_created_ == object) last_created_ = nullptr;
+  if (out->GetHolder() == this) out->SetHolder(nullptr);
+  return out;
+}
+
+bool FlowSheet::DestroyHeldObject(Viewable& object) {
+  auto* member = dynamic_cast<FlowSheetObject*>(&object);
+  if (member == nullptr) return false;
+  std::unique_ptr<FlowSheetObject> owned = RemoveFlowObject(member);
+  if (!owned) return false;
+  owned.reset();
+  return true;
+}
+
+bool FlowSheet::IsMember(const FlowSheetObject* object) const {
+  return std::find(members_.begin(), members_.end(), object) != members_.end();
+}
+
+// ---------------------------------------------------------------- queries
+
+FlowSheetObject* FlowSheet::FindFlowObj(const ObjectTypeInfo* type, const Text& name, bool deep) const {
+  for (FlowSheetObject* object : members_) {
+    if ((type == nullptr || object->IsA(type)) && object->GetName() == name) return object;
+  }
+  if (deep) {
+    for (FlowSheet* sub : SubFlowSheets()) {
+      if (FlowSheetObject* found = sub->FindFlowObj(type, name, true)) return found;
+    }
+  }
+  return nullptr;
+}
+
+FlowSheetObject* FlowSheet::FindFlowObj(std::string_view type_name, const Text& name, bool deep) const {
+  const ObjectTypeInfo* type = FindObjectType(type_name);
+  if (type == nullptr) return nullptr;
+  return FindFlowObj(type, name, deep);
+}
+
+bool FlowSheet::IsNameUnique(const ObjectTypeInfo* type, const Text& name, const FlowSheetObject* except) const {
+  for (FlowSheetObject* object : members_) {
+    if (object != except && (type == nullptr || object->IsA(type)) && object->GetName() == name) return false;
+  }
+  return true;
+}
+
+Text FlowSheet::NameSpaceOf(const ObjectTypeInfo* type) {
+  if (type != nullptr && type->IsA("StreamObject")) return "StreamObject";
+  if (type != nullptr && type->IsA("OptObject")) return "OptObject";
+  return "UnitOpObject";
+}
+
+bool FlowSheet::ValidateOwnedObjectName(Viewable* object, const Text& name) const {
+  if (object == nullptr) return true;
+  const ObjectTypeInfo* space = FindObjectType(NameSpaceOf(object->GetObjectTypeInfo()).str());
+  if (space == nullptr) return true;
+  return IsNameUnique(space, name, dynamic_cast<FlowSheetObject*>(object));
+}
+
+std::vector<FlowSheet*> FlowSheet::SubFlowSheets() const {
+  std::vector<FlowSheet*> subs;
+  for (FlowSheetObject* object : members_) {
+    if (FlowSheet* sub = object->GetSubFlowSheet()) subs.push_back(sub);
+  }
+  return subs;
+}
+
+FlowSheet* FlowSheet::FindSubFlowsheet(const Text& name) const {
+  // Breadth by level: this flowsheet's owners first, then each sub-flowsheet's.
+  for (FlowSheetObject* object : members_) {
+    if (!object->IsA("FlowShtOwnerObject") && object->GetSubFlowSheet() == nullptr) continue;
+    FlowSheet* sub = object->GetSubFlowSheet();
+    if (sub != nullptr && sub->GetName().EqualsNoCase(name.str())) return sub;
+  }
+  for (FlowSheet* sub : SubFlowSheets()) {
+    if (FlowSheet* found = sub->FindSubFlowsheet(name)) return found;
+  }
+  return nullptr;
+}
+
+unsigned FlowSheet::NObjects(const ObjectTypeInfo* type) const {
+  unsigned n = 0;
+  for (FlowSheetObject* object : members_) {
+    if (type == nullptr || object->IsA(type)) ++n;
+  }
+  return n;
+}
+
+unsigned FlowSheet::NObjects(std::string_view type_name) const {
+  const ObjectTypeInfo* type = FindObjectType(type_name);
+  return type == nullptr ? 0 : NObjects(type);
+}
+
+void FlowSheet::BuildObjectList(std::vector<FlowSheetObject*>& list, const ObjectTypeInfo* type, bool deep) const {
+  for (FlowSheetObject* object : members_) {
+    if (type == nullptr || object->IsA(type)) list.push_back(object);
+  }
+  if (deep) {
+    for (FlowSheet* sub : SubFlowSheets()) sub->BuildObjectList(list, type, true);
+  }
+}
+
+int FlowSheet::CountFlowObjectsOfType(const ObjectTypeInfo* type, bool deep) const {
+  std::vector<FlowSheetObject*> list;
+  BuildObjectList(list, type, deep);
+  return static_cast<int>(list.size());
+}
+
+Viewable* FlowSheet::FindIndexedFlowObjectOfType(const ObjectTypeInfo* type, int index, bool deep) const {
+  std::vector<FlowSheetObject*> list;
+  BuildObjectList(list, type, deep);
+  if (index < 0 || index >= static_cast<int>(list.size())) return nullptr;
+  return list[static_cast<std::size_t>(index)];
+}
+
+// ---------------------------------------------------------------- creation
+
+Text FlowSheet::UniqueFlowObjectName(const ObjectTypeInfo* type) const {
+  Text collision;
+  const NameFormatRow* row = nullptr;
+  const Text chosen = ExtensionNameChoice(type);
+  if (!chosen.IsEmpty()) row = FindDefaultNameRow(chosen.str());
+  if (row != nullptr) {
+    collision = "UnitOpObject";
+  } else {
+    row = &SelectDefaultNameRow(type, &collision);
+  }
+  const ObjectTypeInfo* space = FindObjectType(collision.str());
+  return FirstFreeName(NameFormatOf(*row), FirstNumberOf(*row), [&](const Text& candidate) {
+    return space != nullptr && FindFlowObj(space, candidate, false) != nullptr;
+  });
+}
+
+FlowSheetObject* FlowSheet::CreateNewFlowObject(const ObjectTypeInfo* type, const Text& name) {
+  if (type == nullptr) return nullptr;
+  Text use_name = name.IsEmpty() ? UniqueFlowObjectName(type) : name;
+  FlowSheetObject* object = CreateFlowSheetObjectOfType(type, this, use_name);
+  if (object == nullptr) return nullptr;
+  last_created_ = object;
+  if (ac_mode_ != kNoAutoCreate && type->IsA(type_names::kMaterialStream) && preferred_product_ == nullptr &&
+      preferred_feed_ == nullptr) {
+    SetPreferredFeed(object);
+  }
+  if (type->IsA("ColumnOpObject")) {
+    if (!object->Message("ReadDefaultTemplate")) object->Message("CheckFlowSheet");
+  }
+  if (object->IntegratorRunning()) {
+    DynamicFlowSheetSolver* dyn = object->DynamicSolver();
+    if (object->MaterialTransferObject() || type->IsA("SpreadSheetOpObject")) {
+      if (dyn != nullptr && dyn->Integrator() != nullptr) dyn->Integrator()->StopIntegrator();
+      ErrorMsg("TopologyChangeDyn");
+      WaitForTurn(0);
+    } else if (type->IsA("NoCreateWhileIntegratorRunningType")) {
+      if (dyn != nullptr && dyn->Integrator() != nullptr) dyn->Integrator()->StopIntegrator();
+      ErrorMsg("ObjectAddedWhileIntegrating");
+      WaitForTurn(0);
+    }
+  }
+  return object;
+}
+
+Viewable* FlowSheet::CreateObject(const ObjectTypeInfo* type, const Text& name) {
+  return CreateNewFlowObject(type, name);
+}
+
+Viewable* FlowSheet::GetFlowObj(const ObjectTypeInfo* type, const Text& name, bool name_is_type) {
+  if (type == nullptr) return nullptr;
+  Text use_name = name;
+  if (!use_name.IsEmpty()) {
+    if (FlowSheetObject* found = FindFlowObj(type, use_name, false)) return found;
+  }
+  if (name_is_type && !use_name.IsEmpty()) {
+    const ObjectTypeInfo* named = FindObjectType(use_name.str());
+    if (named != nullptr && named->IsA(type)) {
+      type = named;
+      use_name = Text();
+    }
+  }
+  if (use_name.IsEmpty()) use_name = UniqueFlowObjectName(type);
+  return CreateFlowSheetObjectOfType(type, this, use_name);
+}
+
+Viewable* FlowSheet::FindObject(const ObjectTypeInfo* type, const Text& name) const {
+  const ObjectTypeInfo* fso = &FlowSheetObject::Type();
+  if (type == nullptr || fso->IsA(type)) type = fso;
+  return FindFlowObj(type, name, false);
+}
+
+ObjectFactory* FlowSheet::GetObjectFactory(const ObjectTypeInfo* type) const {
+  if (type == nullptr) return nullptr;
+  if (type->IsExactly("StreamObject")) return &GetStreamFactory();
+  if (type->IsExactly("UnitOpObject")) return &GetUnitOpFactory();
+  return nullptr;
+}
+
+UnitOpFactory& FlowSheet::GetUnitOpFactory() const {
+  Viewable* owner = OwnerViewable();
+  if (owner != nullptr && owner->IsA("MassBalOpObject")) return TheMassBalUnitOpFactory();
+  if (owner != nullptr && owner->IsA("ComHydraulicOpObject")) return TheComHydraulicUnitOpFactory();
+  return TheUnitOpFactory();
+}
+
+ProcessStreamFactory& FlowSheet::GetStreamFactory() const { return TheStreamFactory(); }
+
+void FlowSheet::GetAllowedObjectTypes(std::vector<const ObjectTypeInfo*>& types) const {
+  types = GetUnitOpFactory().GetAllowedTypes();
+  for (const ObjectTypeInfo* type : GetStreamFactory().GetAllowedTypes()) types.push_back(type);
+}
+
+bool FlowSheet::CanSupportObjectType(const ObjectTypeInfo* type) const {
+  if (type == nullptr) return false;
+  for (const char* name : kColumnOnlyTypes) {
+    if (type->IsA(name)) return false;
+  }
+  Viewable* owner = OwnerViewable();
+  if (owner != nullptr && owner->IsA("ComHydraulicOpObject")) {
+    return type->IsA("ComHydraulicEnabledType") || type->Name().EqualsNoCase("SwageObject");
+  }
+  return true;
+}
+
+void FlowSheet::SetPreferredFeed(SolvableObject* stream) {
+  if (preferred_feed_ != nullptr && preferred_feed_ != preferred_product_) preferred_feed_->RemoveDeathPostee(this);
+  preferred_feed_ = stream;
+  if (stream != nullptr) stream->AddDeathPostee(this);
+}
+
+void FlowSheet::SetPreferredProduct(SolvableObject* stream) {
+  if (preferred_product_ != nullptr && preferred_product_ != preferred_feed_) {
+    preferred_product_->RemoveDeathPostee(this);
+  }
+  preferred_product_ = stream;
+  if (stream != nullptr) stream->AddDeathPostee(this);
+}
+
+void FlowSheet::DisconnectDeadObject(Viewable* dead) {
+  if (dead != nullptr) {
+    if (dead == preferred_feed_) preferred_feed_ = nullptr;
+    if (dead == preferred_product_) preferred_product_ = nullptr;
+    if (dead == last_created_) last_created_ = nullptr;
+  }
+  SolvableObject::DisconnectDeadObject(dead);
+}
+
+// ---------------------------------------------------------------- lock
+
+bool FlowSheet::Lock(const Text& password) {
+  if (password.IsEmpty() || locked_ || !SodiumReady()) return false;
+  char digest[crypto_pwhash_STRBYTES];
+  const std::string& clear = password.str();
+  if (crypto_pwhash_str(digest, clear.data(), clear.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                        crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0) {
+    return false;  // out of memory: the flowsheet stays unlocked
+  }
+  lock_digest_ = Text(std::string(digest));
+  sodium_memzero(digest, sizeof digest);
+  locked_ = true;
+  return true;
+}
+
+bool FlowSheet::Unlock(const Text& password) {
+  if (!locked_ || lock_digest_.IsEmpty() || !SodiumReady()) return false;
+  const std::string& clear = password.str();
+  if (crypto_pwhash_str_verify(lock_digest_.str().c_str(), clear.data(), clear.size()) != 0) return false;
+  locked_ = false;  // the digest stays stored
+  return true;
+}
+
+bool FlowSheet::AllowCreateDelete(const ObjectTypeInfo* type) const {
+  return !locked_ || IsLockExempt(type, true);
+}
+
+bool FlowSheet::AllowChangeConnectivity(const ObjectTypeInfo* type) const {
+  return !locked_ || IsLockExempt(type, false);
+}
+
+bool FlowSheet::VariableAccessRestricted(Viewable* object, const VarDescription& desc) const {
+  if (!locked_ || object == nullptr) return false;
+  if (IsLockExempt(object->GetObjectTypeInfo(), false)) return false;
+  const VarDescription variable = desc.HasObjectPart() ? desc.GetVariablePart() : desc;
+  return variable.VarDescType() == VarDescription::kKindObject;
+}
+
+// ---------------------------------------------------------------- variables
+
+double FlowSheet::Value(const VarDescription& desc) {
+  if (!desc.HasObjectPart()) {
+    const int number = desc.Number();
+    if (desc.Type() == kVarBoolean) {
+      switch (number) {
+        case 400: return IsA(type_names::kColumnFlowSheet) ? 1.0 : 0.0;
+        case 405: return IsA(type_names::kColumnFlowSheet) || IsA("TemplateOpObject") ? 1.0 : 0.0;
+        case 408: return IntegratorRunning() ? 1.0 : 0.0;
+        case 409: return 0.0;
+        case 414: return local_solve_ ? 1.0 : 0.0;
+        case 416: return ac_mode_ != kNoAutoCreate ? 1.0 : 0.0;
+        case 417: return insert_upstream_ ? 1.0 : 0.0;
+        case 450: return locked_ ? 1.0 : 0.0;
+        default: break;
+      }
+    }
+    if (desc.Type() == kVarSelection) {
+      if (number == 452) return status_list_option_;
+      return kEmpty;
+    }
+  }
+  return SolvableObject::Value(desc);
+}
+
+Text FlowSheet::TextValue(const VarDescription& desc) {
+  if (!desc.HasObjectPart() && desc.VariableIs("TagName")) return GetName();
+  return SolvableObject::TextValue(desc);
+}
+
+void FlowSheet::SpecifyText(const VarDescription& desc, const Text& text) {
+  if (!desc.HasObjectPart()) {
+    // The password texts never reach the base (which records specifications).
+    if (desc.VariableIs("LockPassword")) {
+      if (Lock(text)) ErrorMsg("FSLocked", GetName());
+      return;
+    }
+    if (desc.VariableIs("UnLockPassword")) {
+      if (Unlock(text)) ErrorMsg("FSUnLocked", GetName());
+      return;
+    }
+    if (desc.VariableIs("TagName")) {
+      if (text.IsEmpty()) {
+        ErrorMsg("MissingTagName");
+        return;
+      }
+      SetName(text);
+      if (text.Length() > 6) ErrorMsg("LongTagName", text);
+      return;
+    }
+  }
+  SolvableObject::SpecifyText(desc, text);
+}
+
+Text FlowSheet::AttachedName(const Viewable* object) {
+  auto* member = dynamic_cast<const FlowSheetObject*>(object);
+  if (member != nullptr && IsMember(member)) {
+    const char* kind = "FlowSheetObjectObject";
+    if (member->IsA("StreamObject")) {
+      kind = "StreamObject";
+    } else if (member->IsA("UnitOpObject") && !member->IsA("FeederBlockObject")) {
+      kind = "UnitOpObject";
+    }
+    return Text(kind) + ".400(" + member->GetName().str() + ")";
+  }
+  if (object != nullptr && object == solver_.get()) return "SolverObject.400";
+  return SolvableObject::AttachedName(object);
+}
+
+// ---------------------------------------------------------------- free functions
+
+FlowSheetObject* CreateFlowSheetObjectOfType(const ObjectTypeInfo* type, FlowSheet* flowsheet, Text name) {
+  if (type == nullptr || flowsheet == nullptr) return nullptr;
+  SimulationCase* the_case = flowsheet->GetCase();
+  const bool case_allows = the_case == nullptr || the_case->AllowCreateDelete(type, true, flowsheet);
+  if (!case_allows || !flowsheet->AllowCreateDelete(type)) {
+    ErrorMsg("NotAllowedInRuntimeVexor");
+    return nullptr;
+  }
+  if (type->Name().EqualsNoCase("SwageObject")) {
+    // The swage form of a pipe segment belongs to the pipe segment class.
+    const ObjectTypeInfo* pipe = FindObjectType("PipeSegObject");
+    if (pipe == nullptr || pipe->Name().EqualsNoCase("SwageObject")) return nullptr;
+    return CreateFlowSheetObjectOfType(pipe, flowsheet, std::move(name));
+  }
+  // Two objects of one name space may not share a name.
+  const ObjectTypeInfo* space = FindObjectType(FlowSheet::NameSpaceOf(type).str());
+  if (space != nullptr && !flowsheet->IsNameUnique(space, name, nullptr)) {
+    ErrorMsg("FlowObjectNameInUse", name);
+    return nullptr;
+  }
+  std::unique_ptr<FlowSheetObject> made;
+  if (type->IsA("StreamObject")) {
+    if (type->IsExactly("StreamObject")) type = FindObjectType(type_names::kMaterialStream);
+    made = flowsheet->GetStreamFactory().Create(flowsheet, type);
+  } else {
+    made = flowsheet->GetUnitOpFactory().Create(flowsheet, type);
+  }
+  if (!made) return nullptr;
+  made->SetName(name);
+  made->InitObjectDefaults();
+  FlowSheetObject* object = flowsheet->AddFlowObject(std::move(made));
+  if (object != nullptr) object->GetViewableStatus();
+  return object;
+}
+
+std::unique_ptr<FlowSheet> CreateMainFlowSheet(SimulationCase& the_case) {
+  auto main = std::make_unique<FlowSheet>(&the_case, FindString("Main"));
+  FlowSheetSolver* solver = main->GetSolver();
+  the_case.SetMainSolver(solver);
+  the_case.SetActiveSolver(solver);
+  solver->SetActiveFlag(true);
+  return main;
+}
+
+}  // namespace vexor

@@ -1,0 +1,178 @@
+#pragma once
+
+// FlowSheet: the container of one flowsheet (the case's main flowsheet "Main" and every sub-flowsheet of a
+// template or column operation). It owns its streams, operations and utilities and its steady-state solver
+// (named after the flowsheet with "_Solver" appended), creates objects by type through its factories with
+// default names, answers the queries by type and name, and can be locked with a password, of which only a
+// salted one-way digest (Argon2id) is kept.
+
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "core/solvable_object.h"
+#include "framework/object_type_info.h"
+#include "framework/text.h"
+#include "framework/viewable.h"
+
+namespace vexor {
+
+class FlowSheetObject;
+class FlowSheetSolver;
+class ObjectFactory;
+class ProcessStreamFactory;
+class SimulationCase;
+class UnitOpFactory;
+
+class FlowSheet : public SolvableObject, public ObjectHolder {
+ public:
+  static const ObjectTypeInfo& Type();
+  static constexpr int kDefaultCalcLevel = 2500;
+
+  // Auto-create modes: 0 none, 1 attach downstream, 2 attach upstream, 3 insert downstream, 4 insert
+  // upstream.
+  enum AutoCreateMode : int { kNoAutoCreate = 0, kAttachDownstream, kAttachUpstream, kInsertDownstream,
+                              kInsertUpstream };
+
+  // A new flowsheet named `name`, owned by `owner` (the case, or the operation that owns a sub-flowsheet);
+  // `type` null means the flowsheet record. It creates its solver for the owning case.
+  FlowSheet(Viewable* owner, const Text& name, const ObjectTypeInfo* type = nullptr);
+  // The shell that a recall fills.
+  explicit FlowSheet(ObjectInstanceInfo& info);
+  ~FlowSheet() override;
+
+  // ---- identity and structure
+  void SetName(const Text& name) override;
+  FlowSheetSolver* GetSolver() const { return solver_.get(); }
+  FlowSheetSolver* Solver() const override;
+  int DefaultCalcLevel() const override { return kDefaultCalcLevel; }
+  // The flowsheet that holds this one's owner; null for the main flowsheet.
+  FlowSheet* ParentFlowSheet() const;
+  // The case this flowsheet belongs to (the nearest owner that is a case).
+  SimulationCase* GetCase() const { return Case(); }
+  Text GetTag() const { return "TPL"; }
+  Text GetCaseTitle() const { return "TemplateCase"; }
+  Viewable* CastToClassType(std::string_view class_name) override;
+
+  // ---- membership
+  // Takes `object` into the flowsheet. Refused (the object is destroyed, null answered) when the case does
+  // not allow objects of its type to be created here.
+  virtual FlowSheetObject* AddFlowObject(std::unique_ptr<FlowSheetObject> object);
+  // Takes `object` out of the flowsheet and hands over its ownership; null when it is not a member.
+  virtual std::unique_ptr<FlowSheetObject> RemoveFlowObject(FlowSheetObject* object);
+  bool DestroyHeldObject(Viewable& object) override;
+  // Every member in insertion order.
+  const std::vector<FlowSheetObject*>& GetFlowObjectColn() const { return members_; }
+  bool IsMember(const FlowSheetObject* object) const;
+
+  // ---- queries
+  // The member of `type` (derived types included) named `name`; with `deep` also inside sub-flowsheets.
+  FlowSheetObject* FindFlowObj(const ObjectTypeInfo* type, const Text& name, bool deep) const;
+  FlowSheetObject* FindFlowObj(std::string_view type_name, const Text& name, bool deep) const;
+  // False when a member of `type` other than `except` bears `name`.
+  bool IsNameUnique(const ObjectTypeInfo* type, const Text& name, const FlowSheetObject* except) const;
+  // True unless another member of the object's name space (streams, unit operations, optimiser objects)
+  // already bears `name`.
+  virtual bool ValidateOwnedObjectName(Viewable* object, const Text& name) const;
+  // The name space (record name) of a type: "StreamObject", "OptObject" or "UnitOpObject".
+  static Text NameSpaceOf(const ObjectTypeInfo* type);
+  // Among the objects of this flowsheet and below that own a sub-flowsheet, the first whose sub-flowsheet
+  // is named `name` (without regard to case).
+  FlowSheet* FindSubFlowsheet(const Text& name) const;
+  // The sub-flowsheets of this flowsheet's own members.
+  std::vector<FlowSheet*> SubFlowSheets() const;
+  unsigned NObjects(const ObjectTypeInfo* type) const;
+  unsigned NObjects(std::string_view type_name) const;
+  unsigned NStreams() const { return NObjects("StreamObject"); }
+  unsigned NOpers() const { return NObjects("UnitOpObject"); }
+  unsigned NColumns() const { return NObjects("ColumnOpObject"); }
+  // Appends the members of `type`, with `deep` also those of the sub-flowsheets.
+  virtual void BuildObjectList(std::vector<FlowSheetObject*>& list, const ObjectTypeInfo* type, bool deep) const;
+  int CountFlowObjectsOfType(const ObjectTypeInfo* type, bool deep) const;
+  Viewable* FindIndexedFlowObjectOfType(const ObjectTypeInfo* type, int index, bool deep) const;
+
+  // ---- creation
+  // The default name for a new object of `type`.
+  Text UniqueFlowObjectName(const ObjectTypeInfo* type) const;
+  // Creates an object of `type` named `name` (a default name when empty); null when nothing was made.
+  virtual FlowSheetObject* CreateNewFlowObject(const ObjectTypeInfo* type, const Text& name);
+  virtual Viewable* CreateObject(const ObjectTypeInfo* type, const Text& name);
+  // Finds the member of `type` named `name`, else creates one (`name_is_type`: the name may name a type
+  // derived from `type`, which is then created with a default name).
+  Viewable* GetFlowObj(const ObjectTypeInfo* type, const Text& name, bool name_is_type);
+  virtual Viewable* FindObject(const ObjectTypeInfo* type, const Text& name) const;
+  // The factory for a type record (identity, not derivation): streams and unit operations; null otherwise.
+  virtual ObjectFactory* GetObjectFactory(const ObjectTypeInfo* type) const;
+  virtual UnitOpFactory& GetUnitOpFactory() const;
+  virtual ProcessStreamFactory& GetStreamFactory() const;
+  virtual void GetAllowedObjectTypes(std::vector<const ObjectTypeInfo*>& types) const;
+  virtual bool CanSupportObjectType(const ObjectTypeInfo* type) const;
+  FlowSheetObject* LastObjectCreated() const { return last_created_; }
+
+  // ---- automatic attachment state
+  int GetACMode() const { return ac_mode_; }
+  void SetACMode(int mode) { ac_mode_ = mode; }
+  SolvableObject* PreferredFeed() const { return preferred_feed_; }
+  SolvableObject* PreferredProduct() const { return preferred_product_; }
+  void SetPreferredFeed(SolvableObject* stream);
+  void SetPreferredProduct(SolvableObject* stream);
+
+  // ---- lock
+  bool IsLocked() const { return locked_; }
+  // The stored digest of the password that set the lock (an Argon2id encoded string; never the password).
+  const Text& LockDigest() const { return lock_digest_; }
+  // Locks with `password`: false (nothing changes) for an empty password or a locked flowsheet.
+  bool Lock(const Text& password);
+  // Unlocks when `password` matches the stored digest; false otherwise.
+  bool Unlock(const Text& password);
+  virtual bool AllowCreateDelete(const ObjectTypeInfo* type) const;
+  virtual bool AllowChangeConnectivity(const ObjectTypeInfo* type) const;
+  virtual bool VariableAccessRestricted(Viewable* object, const VarDescription& desc) const;
+
+  // ---- variables
+  double Value(const VarDescription& desc) override;
+  Text TextValue(const VarDescription& desc) override;
+  void SpecifyText(const VarDescription& desc, const Text& text) override;
+  Text AttachedName(const Viewable* object) override;
+  void DisconnectDeadObject(Viewable* dead) override;
+
+  // ---- column hooks (a plain flowsheet has no column)
+  virtual bool ColFSHasBeenModified() { return false; }
+  virtual bool DeleteColumnSpecsByStream(SolvableObject* stream) { return false; }
+  virtual bool AddToFlowSheetSpecCollection(Viewable* spec) { return true; }
+  virtual bool RemoveFromFlowSheetSpecCollection(Viewable* spec) { return true; }
+  virtual bool SetSpecTransientInCFS(Viewable* spec) { return true; }
+  virtual void PushSimultaneousSolverOnCalcStack() {}
+  virtual void PushSimultaneousSolverOnForgetStack() {}
+  virtual bool DeleteAnInternalStream(SolvableObject* stream) { return false; }
+  virtual void RestackFlowsheet() { HasBeenModified(true, true); }
+
+ private:
+  void InitMembers();
+  void CreateSolver();
+
+  std::unique_ptr<FlowSheetSolver> solver_;
+  std::vector<std::unique_ptr<FlowSheetObject>> owned_;
+  std::vector<FlowSheetObject*> members_;
+  FlowSheetObject* last_created_ = nullptr;
+  int ac_mode_ = kNoAutoCreate;
+  SolvableObject* preferred_feed_ = nullptr;
+  SolvableObject* preferred_product_ = nullptr;
+  bool locked_ = false;
+  Text lock_digest_;
+  bool insert_upstream_ = true;
+  bool local_solve_ = false;
+  int status_list_option_ = 0;
+};
+
+// Creates a named stream or unit operation of `type` on `flowsheet`: asks the case and the flowsheet's lock
+// ("NotAllowedInRuntimeVexor" when refused), makes a stream through the stream factory ("StreamObject"
+// becomes "MaterialStreamObject") and anything else through the unit-operation factory, names it, sets its
+// defaults and adds it to the flowsheet. Null when nothing was made.
+FlowSheetObject* CreateFlowSheetObjectOfType(const ObjectTypeInfo* type, FlowSheet* flowsheet, Text name);
+
+// The case's main flowsheet: named by the message "Main" (so "Main" unless a table says otherwise), its
+// solver "Main_Solver" made the case's main and active solver. The caller (the case) owns it.
+std::unique_ptr<FlowSheet> CreateMainFlowSheet(SimulationCase& the_case);
+
+}  // namespace vexor
