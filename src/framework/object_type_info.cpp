@@ -44,12 +44,16 @@ bool ValidTag(const std::string& tag) {
   });
 }
 
-// The record a name stands for: the first real (or retired) record, else the first placeholder.
+// The record a name stands for: the first real (or retired) record, else the placeholder that says most
+// (one with a parent or class before one without), the earliest registered among equals.
 const ObjectTypeInfo* Resolve(const std::vector<ObjectTypeInfo*>& records) {
   const ObjectTypeInfo* placeholder = nullptr;
+  auto informative = [](const ObjectTypeInfo* r) {
+    return !r->ParentName().IsEmpty() || !r->ClassName().IsEmpty();
+  };
   for (const ObjectTypeInfo* r : records) {
     if (!r->IsPlaceholder()) return r;
-    if (placeholder == nullptr) placeholder = r;
+    if (placeholder == nullptr || (!informative(placeholder) && informative(r))) placeholder = r;
   }
   return placeholder;
 }

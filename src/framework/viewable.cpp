@@ -81,6 +81,13 @@ Viewable::Viewable(ObjectInstanceInfo& info)
       type_(info.type != nullptr ? info.type : &ViewableObjectType()),
       manager_(info.manager) {}
 
+Viewable::Viewable(const Viewable& other, Viewable* owner, const ObjectTypeInfo* type)
+    : name_(other.name_),
+      owner_(owner),
+      type_(type != nullptr ? type : other.type_),
+      creation_build_(other.creation_build_),
+      should_store_(other.should_store_) {}
+
 Viewable::~Viewable() {
   AnnounceDeath();
   // Leave every list this object is a postee in.

@@ -92,6 +92,12 @@ class Viewable {
   Viewable(const Viewable&) = delete;
   Viewable& operator=(const Viewable&) = delete;
 
+ protected:
+  // Copy for a new owner: the name, the creation build and the store mark are copied; death-notice links,
+  // status, views, user variables and the holder are not (they belong to the original).
+  Viewable(const Viewable& other, Viewable* owner, const ObjectTypeInfo* type);
+
+ public:
   // ---- identity
   virtual Text GetName() const { return name_; }
   virtual void SetName(const Text& name) { name_ = name; }

@@ -156,6 +156,15 @@ TEST(ObjectTypeInfoTest, RealRecordHidesPlaceholderOfTheSameName) {
   EXPECT_EQ(std::count(all.begin(), all.end(), &kTestShadowPlaceholder), 0);
 }
 
+TEST(ObjectTypeInfoTest, PlaceholderThatSaysMoreWinsOverABareOne) {
+  const ObjectTypeInfo bare({.name = "TestTwicePlaceholderObject", .kind = TypeRecordKind::kPlaceholder});
+  const ObjectTypeInfo informative({.name = "TestTwicePlaceholderObject",
+                                    .class_name = "Twice",
+                                    .parent = "TestBaseObject",
+                                    .kind = TypeRecordKind::kPlaceholder});
+  EXPECT_EQ(FindObjectType("TestTwicePlaceholderObject"), &informative);
+}
+
 TEST(ObjectTypeInfoTest, SecondRealRecordOfANameIsReportedAndNotFound) {
   const auto before = RegistryProblems().size();
   {

@@ -424,6 +424,32 @@ TEST(ViewableTest, BaseVariableInterfaceDefaults) {
   EXPECT_EQ(object.LastSpecification().value, 350.0);
 }
 
+class Copyable : public Viewable {
+ public:
+  Copyable() = default;
+  Copyable(const Copyable& other, Viewable* owner) : Viewable(other, owner, nullptr) {}
+};
+
+TEST(ViewableTest, CopyForANewOwnerTakesIdentityButNoLinks) {
+  Copyable original;
+  original.SetName("P-100");
+  original.SetCreationBuild(420);
+  Watcher postee("postee");
+  original.AddDeathPostee(&postee);
+  original.AddStatusInfo(Viewable::kStatusError, 100, 1, "x", "View", true, false);
+  Viewable new_owner;
+  {
+    Copyable copy(original, &new_owner);
+    EXPECT_EQ(copy.GetName(), "P-100");
+    EXPECT_EQ(copy.CreationBuild(), 420);
+    EXPECT_EQ(copy.OwnerViewable(), &new_owner);
+    EXPECT_EQ(copy.GetObjectTypeInfo(), original.GetObjectTypeInfo());
+    EXPECT_TRUE(copy.GetAllDeathPosteeViewables().empty());
+    EXPECT_TRUE(copy.StatusEntries().empty());
+  }
+  EXPECT_EQ(postee.notices, 0);  // the copy's death concerns nobody
+}
+
 TEST(ViewableTest, OwnersAreFoundByType) {
   const ObjectTypeInfo* flowsheet = FindObjectType("FlowShtObject");
   ASSERT_NE(flowsheet, nullptr);
