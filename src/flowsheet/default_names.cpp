@@ -4,6 +4,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <unordered_set>
 
 #include "framework/messages.h"
 #include "framework/settings.h"
@@ -229,17 +230,16 @@ Text FirstFreeName(const Text& format, int first_number, const std::function<boo
   std::string fmt = format.str();
   if (fmt.find("%d") == std::string::npos) fmt += "-%d";
   Text name;
-  Text previous;
   // The search ends at the first free number; with finitely many objects it always ends as long as the
-  // names differ from number to number.
-  long long n = first_number;
-  for (;; ++n) {
+  // names differ from number to number. A format whose names repeat ("%%d", "%c") stops at the first
+  // repeated name.
+  std::unordered_set<std::string> seen;
+  for (long long n = first_number;; ++n) {
     name = FormattedText(fmt, static_cast<int>(n));
     if (!taken(name)) return name;
-    if (n > first_number && name == previous) break;  // the format does not use the number
-    previous = name;
+    if (!seen.insert(name.str()).second) break;
   }
-  // A format whose names do not change with the number ("%%d"): number the fixed name instead.
+  // Number the repeated name instead.
   const Text fixed = name;
   for (long long k = 1;; ++k) {
     name = fixed + "-" + std::to_string(k);

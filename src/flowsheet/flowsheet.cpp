@@ -510,6 +510,99 @@ Text FlowSheet::AttachedName(const Viewable* object) {
   return SolvableObject::AttachedName(object);
 }
 
+// ---------------------------------------------------------------- commands
+
+namespace {
+
+// A type token: a record name, the name with "Object" appended ("MaterialStream"), or a type code.
+const ObjectTypeInfo* TypeFromToken(const Text& token) {
+  if (token.IsEmpty()) return nullptr;
+  if (const ObjectTypeInfo* type = FindObjectType(token.str())) return type;
+  if (const ObjectTypeInfo* type = FindObjectType(token.str() + "Object")) return type;
+  const std::string& s = token.str();
+  if (s.size() <= 5 && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    const long code = std::stol(s);
+    if (code <= 0xFFFF) return FindObjectTypeByCode(static_cast<std::uint16_t>(code));
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+bool FlowSheet::Message(const Text& command) {
+  Text rest = command;
+  const Text word = rest.Token();
+  if (word.EqualsNoCase("Create") || word.EqualsNoCase("CreateAndView") || word.EqualsNoCase("CreateFromPFD")) {
+    const Text type_token = rest.Token();
+    const Text name = rest.Token();
+    const ObjectTypeInfo* type = type_token.IsEmpty() ? picked_type_ : TypeFromToken(type_token);
+    if (!keep_selection_) picked_type_ = nullptr;
+    if (type == nullptr) return false;
+    if (!type->IsA(&FlowSheetObject::Type()) && !type->Name().EqualsNoCase("SwageObject")) {
+      return SolvableObject::Message(command);
+    }
+    FlowSheetObject* object =
+        CreateFlowSheetObjectOfType(type, this, name.IsEmpty() ? UniqueFlowObjectName(type) : name);
+    if (object == nullptr) return false;
+    last_created_ = object;
+    if (ac_mode_ != kNoAutoCreate && object->IsA(type_names::kMaterialStream) && preferred_product_ == nullptr &&
+        preferred_feed_ == nullptr) {
+      SetPreferredFeed(object);
+    }
+    if (type->IsA("ColumnOpObject") && !object->Message("ReadDefaultTemplate")) {
+      // A failed creation leaves no object behind.
+      std::unique_ptr<FlowSheetObject> removed = RemoveFlowObject(object);
+      if (removed) removed->Message("CheckFlowSheet");
+      last_created_ = nullptr;
+      return false;
+    }
+    if (word.EqualsNoCase("CreateAndView")) object->View();
+    if (object->IntegratorRunning()) {
+      DynamicFlowSheetSolver* dyn = object->DynamicSolver();
+      const bool transfer = object->MaterialTransferObject() || type->IsA("SpreadSheetOpObject");
+      if (transfer || type->IsA("NoCreateWhileIntegratorRunningType")) {
+        if (dyn != nullptr && dyn->Integrator() != nullptr) dyn->Integrator()->StopIntegrator();
+        ErrorMsg(transfer ? "TopologyChangeDyn" : "ObjectAddedWhileIntegrating");
+        WaitForTurn(0);
+      }
+      if (dyn != nullptr) dyn->FlagStructureChange(true);
+    }
+    if (FlowSheetSolver* solver = Solver()) solver->SolveTask();
+    return true;
+  }
+  if (word.EqualsNoCase("CancelSelectedObjectType")) {
+    picked_type_ = nullptr;
+    return true;
+  }
+  if (word.EqualsNoCase("InsertOpDown") || word.EqualsNoCase("InsertOpUp")) {
+    ac_mode_ = word.EqualsNoCase("InsertOpDown") ? kInsertDownstream : kInsertUpstream;
+    return true;
+  }
+  if (word.EqualsNoCase("StartMultipleDelete")) {
+    if (solver_) {
+      saved_hold_state_ = solver_->Holding();
+      solver_->Holding(true);
+    }
+    return true;
+  }
+  if (word.EqualsNoCase("EndMultipleDelete")) {
+    if (solver_) solver_->Holding(saved_hold_state_);
+    return true;
+  }
+  if (word.EqualsNoCase("CancelAutoAttach")) {
+    cancel_auto_attach_ = true;
+    return true;
+  }
+  return SolvableObject::Message(command);
+}
+
+FlowSheetObject* FlowSheet::CreateConnectingStream(const ObjectTypeInfo* type) {
+  const bool energy = type != nullptr && type->IsA(type_names::kEnergyStream);
+  Message(energy ? "Create EnergyStream" : "Create MaterialStream");
+  if (last_created_ != nullptr && type != nullptr && last_created_->IsA(type)) return last_created_;
+  return nullptr;
+}
+
 // ---------------------------------------------------------------- free functions
 
 FlowSheetObject* CreateFlowSheetObjectOfType(const ObjectTypeInfo* type, FlowSheet* flowsheet, Text name) {

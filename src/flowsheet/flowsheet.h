@@ -109,6 +109,20 @@ class FlowSheet : public SolvableObject, public ObjectHolder {
   virtual bool CanSupportObjectType(const ObjectTypeInfo* type) const;
   FlowSheetObject* LastObjectCreated() const { return last_created_; }
 
+  // ---- commands: "Create", "CreateAndView", "CreateFromPFD" (type name or code, optional name),
+  // "CancelSelectedObjectType", "InsertOpDown", "InsertOpUp", "StartMultipleDelete", "EndMultipleDelete",
+  // "CancelAutoAttach"; the command word is compared without regard to case; others go to the base.
+  bool Message(const Text& command) override;
+  // The object type picked for the next "Create" without a type, and whether it stays picked.
+  const ObjectTypeInfo* PickedObjectType() const { return picked_type_; }
+  void SetPickedObjectType(const ObjectTypeInfo* type) { picked_type_ = type; }
+  bool KeepSelection() const { return keep_selection_; }
+  void SetKeepSelection(bool on) { keep_selection_ = on; }
+  // Sends "Create EnergyStream" for the energy-stream type, else "Create MaterialStream"; the last object
+  // created when it is of the requested type.
+  FlowSheetObject* CreateConnectingStream(const ObjectTypeInfo* type);
+  bool CancelAutoAttachRequested() const { return cancel_auto_attach_; }
+
   // ---- automatic attachment state
   int GetACMode() const { return ac_mode_; }
   void SetACMode(int mode) { ac_mode_ = mode; }
@@ -163,6 +177,10 @@ class FlowSheet : public SolvableObject, public ObjectHolder {
   bool insert_upstream_ = true;
   bool local_solve_ = false;
   int status_list_option_ = 0;
+  const ObjectTypeInfo* picked_type_ = nullptr;
+  bool keep_selection_ = false;
+  bool cancel_auto_attach_ = false;
+  bool saved_hold_state_ = false;
 };
 
 // Creates a named stream or unit operation of `type` on `flowsheet`: asks the case and the flowsheet's lock

@@ -412,3 +412,57 @@ TEST(FlowSheetNameRowsTest, GroupRowsAndTheirExceptions) {
 
 }  // namespace
 }  // namespace vexor::testing
+
+namespace vexor::testing {
+namespace {
+
+// ---------------------------------------------------------------- commands
+
+TEST_F(FlowSheetTest, CreateCommandMakesTheNamedTypeAndTheFirstStreamIsPreferredFeed) {
+  main_->SetACMode(FlowSheet::kAttachDownstream);
+  ASSERT_TRUE(main_->Message("create FsTestMaterialStream"));  // word in any case, "Object" may be left off
+  FlowSheetObject* stream = main_->LastObjectCreated();
+  ASSERT_NE(stream, nullptr);
+  EXPECT_EQ(stream->GetName(), "1");
+  EXPECT_EQ(main_->PreferredFeed(), stream);
+  ASSERT_TRUE(main_->Message("Create FsTestPumpObject P-7"));
+  EXPECT_EQ(main_->LastObjectCreated()->GetName(), "P-7");
+  EXPECT_EQ(main_->PreferredFeed(), stream);
+}
+
+TEST_F(FlowSheetTest, CreateCommandWithoutTypeUsesThePickedTypeOnce) {
+  EXPECT_FALSE(main_->Message("Create"));
+  EXPECT_EQ(main_->NObjects(&FlowSheetObject::Type()), 0U);
+  main_->SetPickedObjectType(&kPump);
+  EXPECT_TRUE(main_->Message("Create"));
+  EXPECT_EQ(main_->PickedObjectType(), nullptr);  // not kept
+  EXPECT_FALSE(main_->Message("Create"));
+  main_->SetPickedObjectType(&kPump);
+  main_->SetKeepSelection(true);
+  EXPECT_TRUE(main_->Message("Create"));
+  EXPECT_TRUE(main_->Message("Create"));
+  EXPECT_EQ(main_->NOpers(), 3U);
+}
+
+TEST_F(FlowSheetTest, CreateCommandRefusalsCreateNothing) {
+  EXPECT_FALSE(main_->Message("Create NoSuchTypeObject"));
+  EXPECT_FALSE(main_->Message("Create FsTestTotalCondenserObject"));
+  main_->Lock("pw");
+  EXPECT_FALSE(main_->Message("Create FsTestHeaterObject"));
+  EXPECT_TRUE(main_->Message("Create FsTestAdjustObject"));
+  EXPECT_EQ(main_->NObjects(&FlowSheetObject::Type()), 1U);
+}
+
+TEST_F(FlowSheetTest, ModeAndMultipleDeleteCommands) {
+  ASSERT_TRUE(main_->Message("InsertOpUp"));
+  EXPECT_EQ(main_->GetACMode(), FlowSheet::kInsertUpstream);
+  ASSERT_TRUE(main_->Message("insertopdown"));
+  EXPECT_EQ(main_->GetACMode(), FlowSheet::kInsertDownstream);
+  ASSERT_TRUE(main_->Message("StartMultipleDelete"));
+  EXPECT_TRUE(main_->GetSolver()->Holding());
+  ASSERT_TRUE(main_->Message("EndMultipleDelete"));
+  EXPECT_FALSE(main_->GetSolver()->Holding());
+}
+
+}  // namespace
+}  // namespace vexor::testing
