@@ -66,7 +66,7 @@ SimAdjManager::SimAdjManager(Viewable* owner, const ObjectTypeInfo& type) : View
 SimAdjManager::SimAdjManager(Viewable* owner) : SimAdjManager(owner, kSimAdjMgrType) {}
 
 SimAdjManager::~SimAdjManager() {
-  for (SimultaneousAdjust* adjust : adjusts_) adjust->AdjustViewable()->RemoveDeathPostee(this);
+  for (Viewable* adjust : adjust_viewables_) adjust->RemoveDeathPostee(this);
 }
 
 // ---------------------------------------------------------------- adjusts
@@ -88,17 +88,20 @@ bool SimAdjManager::IsActive(int index) const {
 void SimAdjManager::AddAdjust(SimultaneousAdjust* adjust) {
   if (adjust == nullptr || IndexOf(adjust) >= 0) return;
   adjusts_.push_back(adjust);
+  adjust_viewables_.push_back(adjust->AdjustViewable());
   adjust_count_ = static_cast<std::uint32_t>(adjusts_.size());
-  adjust->AdjustViewable()->AddDeathPostee(this);
+  adjust_viewables_.back()->AddDeathPostee(this);
   iteration_counters_.push_back(0.0);
   histories_.emplace_back();
   UpdateStatus();
 }
 
-void SimAdjManager::RemoveAdjust(SimultaneousAdjust* adjust) {
-  const int index = IndexOf(adjust);
-  if (index < 0) return;
-  adjust->AdjustViewable()->RemoveDeathPostee(this);
+void SimAdjManager::RemoveAdjust(SimultaneousAdjust* adjust) { RemoveAdjustAt(IndexOf(adjust)); }
+
+void SimAdjManager::RemoveAdjustAt(int index) {
+  if (index < 0 || index >= static_cast<int>(adjusts_.size())) return;
+  adjust_viewables_[static_cast<std::size_t>(index)]->RemoveDeathPostee(this);
+  adjust_viewables_.erase(adjust_viewables_.begin() + index);
   const auto at = static_cast<std::size_t>(index);
   if (at < iteration_counters_.size()) iteration_counters_.erase(iteration_counters_.begin() + index);
   if (at < histories_.size()) histories_.erase(histories_.begin() + index);
@@ -134,13 +137,11 @@ bool SimAdjManager::SelectedIsActive(int k) const {
 }
 
 void SimAdjManager::DisconnectDeadObject(Viewable* dead) {
-  for (SimultaneousAdjust* adjust : adjusts_) {
-    if (adjust->AdjustViewable() == dead) {
-      StopAndWait();
-      RemoveAdjust(adjust);
-      return;
-    }
-  }
+  // Only the object pointer kept at AddAdjust is used: the adjust's own part may already be gone.
+  const auto it = std::find(adjust_viewables_.begin(), adjust_viewables_.end(), dead);
+  if (it == adjust_viewables_.end()) return;
+  StopAndWait();
+  RemoveAdjustAt(static_cast<int>(it - adjust_viewables_.begin()));
 }
 
 // ---------------------------------------------------------------- counters and histories

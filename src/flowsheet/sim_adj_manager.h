@@ -133,6 +133,7 @@ class SimAdjManager : public Viewable {
   void DisconnectDeadObject(Viewable* dead) override;
 
  private:
+  void RemoveAdjustAt(int index);
   int CountUsableAdjusts() const;
   SimultaneousAdjust* AdjustAt(int index) const;
   SimultaneousAdjust* SelectedAdjust(int k) const;
@@ -145,6 +146,7 @@ class SimAdjManager : public Viewable {
   std::uint32_t adjust_count_ = 0;
   std::vector<int> active_indices_;
   std::vector<SimultaneousAdjust*> adjusts_;
+  std::vector<Viewable*> adjust_viewables_;  // each adjust as an object, kept for its death notice
   int jacobian_mode_ = 0;
   int convergence_mode_ = 0;
   int status_code_ = kSAMUnused;
