@@ -23,6 +23,7 @@ class PModel;
 class FSOInfo;
 class ProcessVariable;
 class SolvableObject;
+class TextFile;
 
 // One entry of the notification list.
 struct AttachedOper {
@@ -177,6 +178,11 @@ class SolvableObject : public SimulationObject {
   const std::vector<SolvableObject*>& GetListOfMaterialProducts();
   const std::vector<SolvableObject*>& GetListOfEnergyProducts();
 
+  // Writes the notification list and the sub-objects to `file`; true.
+  bool DumpAttachedOpers(TextFile& file);
+  // The single-entry form: "\t\tAttached to SO:: -> " and the attached object's name.
+  static bool DumpAttachedOper(TextFile& file, const SolvableObject* attached);
+
   // ---- variables and commands
   bool Message(const Text& command) override;
   double Value(const VarDescription& desc) override;
@@ -227,6 +233,7 @@ class SolvableObject : public SimulationObject {
   void NoNotifyFunct(SolvableObject& object);
   void SetModeFunct(ProcessVariable& variable);
   void ForcedErase(ProcessVariable& variable);
+  void CollectSubObjectFunct(SolvableObject& object);
 
  private:
   // The object an asking object sees for an entry of the notification list.
@@ -272,6 +279,7 @@ class SolvableObject : public SimulationObject {
   static bool dynamic_mode_value_;
   static bool multiple_delete_;
   static bool connection_listing_;
+  static std::vector<SolvableObject*>* collected_sub_objects_;
 };
 
 }  // namespace vexor

@@ -7,6 +7,7 @@
 #include "core/solvable_object.h"
 #include "framework/name_compare.h"
 #include "framework/object_type_info.h"
+#include "framework/text_file.h"
 #include "framework/variable_types.h"
 
 namespace vexor {
@@ -405,6 +406,37 @@ int SolvableObject::MGetConnectionInfo(int index, int* count, Viewable** connect
   if (connection != nullptr) *connection = nullptr;
   if (owner != nullptr) *owner = nullptr;
   return n;
+}
+
+// ---------------------------------------------------------------- dump
+
+std::vector<SolvableObject*>* SolvableObject::collected_sub_objects_ = nullptr;
+
+void SolvableObject::CollectSubObjectFunct(SolvableObject& object) {
+  if (collected_sub_objects_ != nullptr) collected_sub_objects_->push_back(&object);
+}
+
+bool SolvableObject::DumpAttachedOpers(TextFile& file) {
+  file.PutText("\tSO::DumpAttachedOpers for Object \"" + GetName().str() + "\"\n", false);
+  file.PutText("\t    Public Attachments ( via AttachedOper )\n", false);
+  for (const AttachedOper& entry : attached_opers_.Entries()) {
+    if (entry.object == nullptr) continue;
+    file.PutText("\t    " + entry.object->GetName().str() + "\n", false);
+  }
+  file.PutText("\n\t    Private Attachments ( via ApplyToObjects )\n", false);
+  std::vector<SolvableObject*> sub_objects;
+  std::vector<SolvableObject*>* saved = collected_sub_objects_;
+  collected_sub_objects_ = &sub_objects;
+  ApplyToObjects(&SolvableObject::CollectSubObjectFunct);
+  collected_sub_objects_ = saved;
+  for (SolvableObject* object : sub_objects) file.PutText("\t    " + object->GetName().str() + "\n", false);
+  file.PutText("\n", false);
+  return true;
+}
+
+bool SolvableObject::DumpAttachedOper(TextFile& file, const SolvableObject* attached) {
+  if (attached == nullptr) return false;
+  return file.PutText("\t\tAttached to SO:: -> " + attached->GetName().str() + "\n", false);
 }
 
 }  // namespace vexor

@@ -353,6 +353,7 @@ void FlowSheetSolver::Solve() {
     return;
   }
   steady_solving_ = true;
+  pass_stopped_ = false;
   if (InDynamicMode()) {
     // Dynamic mode drains the lists without executing anything.
     while (PopForgetStack() != nullptr) {
@@ -364,7 +365,9 @@ void FlowSheetSolver::Solve() {
     SolveOnce();
   }
   solve_signalled_ = false;
-  if (!holding_ && !stop_requested_ && NeedsToRun()) SolveTask();
+  // A stopped pass keeps its work on the lists for the next request; asking again at once would run the
+  // same stop forever.
+  if (!holding_ && !stop_requested_ && !pass_stopped_ && NeedsToRun()) SolveTask();
   steady_solving_ = false;
   if (!forced_forgetting_ && !forget_pass_running_ && !calculate_pass_running_) current_oper_ = nullptr;
 }
@@ -432,6 +435,7 @@ void FlowSheetSolver::Calculate() {
   if (stop_requested_) {
     // A stop asked for before the pass: nothing is calculated.
     stop_requested_ = false;
+    pass_stopped_ = true;
     while (SolvableObject* object = PopCalcStatusStack()) {
       object->ResetCalcStatus();
       object->AllDone(false);
@@ -457,6 +461,7 @@ void FlowSheetSolver::Calculate() {
         // The interrupted object is calculated again by a later solve.
         object->HasBeenModified(true, true);
         stop_requested_ = false;
+        pass_stopped_ = true;
         break;
       }
     }

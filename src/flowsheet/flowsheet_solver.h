@@ -209,6 +209,7 @@ class FlowSheetSolver : public Viewable {
   bool calculate_pass_running_ = false;
   bool forced_forgetting_ = false;
   bool stop_requested_ = false;
+  bool pass_stopped_ = false;  // the current solve was stopped
   bool basis_change_ = false;
   bool active_ = false;
   int level_limit_ = kNoLevelLimit;

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "core/solvable_test_objects.h"
+#include "core/stream_state_variable.h"
+#include "framework/text_file.h"
 #include "framework/questions.h"
 #include "framework/settings.h"
 #include "framework/trace.h"
@@ -586,6 +588,233 @@ INSTANTIATE_TEST_SUITE_P(Answers, AskDeleteTest,
                                            AskDeleteCase{"NoKeeps", false, kAnswerNo, true, false},
                                            AskDeleteCase{"MultipleDeleteAsksNothing", true, kAnswerNo, false, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------- further protocol cases
+
+struct SecondLevelCase {
+  const char* name;
+  bool forget;
+  bool calculate;
+};
+
+class SecondLevelTest : public CaseFixture, public ::testing::WithParamInterface<SecondLevelCase> {};
+
+// The second-level walk over a dependant's utilities, cells and logical operations does not depend on the
+// forget flag: they are queued for forgetting and calculating whenever the dependant is queued.
+TEST_P(SecondLevelTest, UtilitiesOfADependantAreQueuedWhateverTheFlags) {
+  const SecondLevelCase& c = GetParam();
+  TestStream* stream = Stream("S");
+  TestObject* op = Object(TestOpType(), "Op");
+  TestObject* utility = Object(TestUtilityType(), "U", 1000);
+  TestObject* logical = Object(TestLogicalOpType(), "L", 500);
+  stream->NotifyOfChange(op, false);
+  op->NotifyOfChange(utility, true);
+  op->NotifyOfChange(logical, false);
+  stream->HasBeenModified(c.forget, c.calculate);
+  for (TestObject* second : {utility, logical}) {
+    EXPECT_TRUE(Solver().ObjectOnCalcStack(second)) << second->GetName().str();
+    EXPECT_TRUE(Solver().ObjectOnForgetStack(second)) << second->GetName().str();
+  }
+  EXPECT_EQ(Solver().ObjectOnForgetStack(op), c.forget);
+}
+
+INSTANTIATE_TEST_SUITE_P(Flags, SecondLevelTest,
+                         ::testing::Values(SecondLevelCase{"ForgetAndCalculate", true, true},
+                                           SecondLevelCase{"CalculateOnly", false, true},
+                                           SecondLevelCase{"ForgetOnly", true, false},
+                                           SecondLevelCase{"Neither", false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SolvableObjectNoSolverTest, WithoutASolverValuesReadAsStoredAndNothingIsQueued) {
+  SimulationCase the_case;
+  TestStream stream(&the_case, "S");
+  stream.T().Specify(5.0);
+  EXPECT_DOUBLE_EQ(stream.T().Value(), 5.0);
+  stream.HasBeenModified(true, true);
+  EXPECT_FALSE(stream.OnCalcStack());
+  TestStream loose(nullptr, "Loose");
+  loose.T().Specify(6.0);
+  EXPECT_DOUBLE_EQ(loose.T().Value(), 6.0);
+  EXPECT_EQ(loose.Solver(), nullptr);
+}
+
+TEST_F(SolvableObjectTest, CalcLevelThatIsNotANumberLeavesTheLevel) {
+  TestStream* stream = Stream("S");
+  stream->Specify(VarDescription(":CalcLevel.300"), std::nan(""));
+  EXPECT_EQ(stream->CalcLevel(), 500);
+}
+
+struct TopologyCase {
+  const char* name;
+  const ObjectTypeInfo& (*type)();
+  const char* message;
+  bool sequenced;  // flowsheet objects are on the dynamic solver's list of objects
+};
+
+class DynamicDeletionTest : public CaseFixture, public ::testing::WithParamInterface<TopologyCase> {};
+
+TEST_P(DynamicDeletionTest, DeletingWhileTheIntegratorRunsStopsIt) {
+  const TopologyCase& c = GetParam();
+  TestObject* object = Object(c.type(), "X");
+  DynamicFlowSheetSolver* dyn = Solver().GetOwnDynamicSolver();
+  if (c.sequenced) dyn->AddObject(object);
+  dyn->Integrator()->SetRunning(true);
+  ClearShown();
+  ASSERT_TRUE(object->Message("Delete"));
+  EXPECT_FALSE(dyn->IntegratorRunning());
+  EXPECT_TRUE(dyn->Integrator()->StopRequested());
+  EXPECT_TRUE(dyn->SequenceRebuildPending());
+  EXPECT_EQ(dyn->PressureFlowEquationChanges(), 1);
+  EXPECT_FALSE(dyn->HasObject(object));
+  const auto errors = ShownItems(ShownKind::kError);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].key, c.message);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, DynamicDeletionTest,
+                         ::testing::Values(TopologyCase{"FlowsheetObject", &TestOpType, "TopologyChangeDyn", true},
+                                           TopologyCase{"Utility", &TestUtilityType, "TopologyChangeDynUtil", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SolvableObjectTest, DeletingAnAttachedStreamWhileTheOperationExecutesDoesNotWaitForever) {
+  struct Deleter : TestOp {
+    using TestOp::TestOp;
+    bool deleted = false;
+    void Execute() override {
+      if (Solver()->Forgetting() || Feed() == nullptr) return;
+      deleted = Feed()->Message("Delete");
+    }
+  };
+  auto* op = holder_.Make<Deleter>(&case_, "Deleter");
+  TestStream* feed = Stream("F");
+  op->ConnectFeed(feed);
+  Solve();
+  EXPECT_TRUE(op->deleted);
+  EXPECT_EQ(op->Feed(), nullptr);
+  EXPECT_FALSE(holder_.Holds(feed));
+  EXPECT_EQ(Solver().GetObjectsWaitingToDelete(), 0);
+}
+
+TEST_F(SolvableObjectTest, ForgetDeclinedByTheSolverRequestsAStop) {
+  struct NestedForget : TestObject {
+    using TestObject::TestObject;
+    SolvableObject* other = nullptr;
+    bool stop_seen = false;
+    void Execute() override {
+      if (Solver()->Forgetting()) return;
+      other->Forget(false, false);
+      stop_seen = Solver()->ShutDownSolver();
+    }
+  };
+  TestStream* stream = Stream("S");
+  auto* object = holder_.Make<NestedForget>(&case_, TestOpType(), "Nested");
+  object->other = stream;
+  object->HasBeenModified(false, true);
+  Solve();
+  EXPECT_TRUE(object->stop_seen);
+  EXPECT_FALSE(stream->IsIgnored()) << "the object is restored after the declined pass";
+}
+
+TEST_F(SolvableObjectTest, InitObjectDefaultsAsksForASolveOrEntersDynamics) {
+  TestStream* stream = Stream("S");
+  stream->T().Specify(300.0);
+  stream->InitObjectDefaults();
+  EXPECT_TRUE(Solver().SolveTaskSignalled());
+  Solve();
+  TestStream* second = Stream("S2");
+  second->T().Specify(310.0);
+  Solver().GetOwnDynamicSolver()->SetDynamicMode(true);
+  second->T().ResetSpecStatus();
+  CalcStatus status = second->T().HowCalculated();
+  status.ss_spec = 0;
+  second->T().SetCalcStatus(status);
+  second->InitObjectDefaults();
+  EXPECT_EQ(second->T().HowCalculated().ss_spec, 1) << "DynamicMode(true) marks known specifications";
+  Solver().GetOwnDynamicSolver()->SetDynamicMode(false);
+}
+
+TEST_F(SolvableObjectTest, DumpListsPublicAndPrivateAttachments) {
+  TestStream* feed = Stream("Feed");
+  TestStream* product = Stream("Product");
+  TestOp* op = Op("Op");
+  op->ConnectFeed(feed);
+  op->ConnectProduct(product);
+  TestObject* utility = Object(TestUtilityType(), "Util", 1000);
+  op->NotifyOfChange(utility, true);
+  const std::string path = std::string(VEXOR_BINARY_DIR) + "/solvable_dump_test.txt";
+  {
+    TextFile file(path, "txt");
+    ASSERT_TRUE(file.Create());
+    EXPECT_TRUE(op->DumpAttachedOpers(file));
+    EXPECT_TRUE(SolvableObject::DumpAttachedOper(file, utility));
+  }
+  TextFile file(path, "txt");
+  ASSERT_TRUE(file.OpenForReading());
+  std::vector<std::string> lines;
+  Text line;
+  while (file.ReadLine(line)) lines.push_back(line.str());
+  const std::vector<std::string> expected = {"\tSO::DumpAttachedOpers for Object \"Op\"",
+                                             "\t    Public Attachments ( via AttachedOper )",
+                                             "\t    Util",
+                                             "",
+                                             "\t    Private Attachments ( via ApplyToObjects )",
+                                             "\t    Feed",
+                                             "\t    Product",
+                                             "",
+                                             "\t\tAttached to SO:: -> Util"};
+  EXPECT_EQ(lines, expected);
+  std::remove(path.c_str());
+}
+
+struct StreamStateCase {
+  const char* name;
+  const ObjectTypeInfo& (*type)();
+  bool fluid_marked;
+};
+
+class StreamStateVariableTest : public CaseFixture, public ::testing::WithParamInterface<StreamStateCase> {};
+
+TEST_P(StreamStateVariableTest, MaterialStreamsMarkTheirFluidInsteadOfBeingTold) {
+  const StreamStateCase& c = GetParam();
+  struct Counting : TestStream {
+    using TestStream::TestStream;
+    int told = 0;
+    void VariableChanged(ProcessVariable*) override { ++told; }
+  };
+  static int marked = 0;
+  marked = 0;
+  StreamStateVariable::SetFluidMarkHook([](SolvableObject*) { ++marked; });
+  auto* stream = holder_.Make<Counting>(&case_, "S", c.type());
+  StreamStateVariable variable;
+  variable.Init(stream, VarDescription(":Temperature.501"), 0);
+  variable.Specify(300.0);
+  StreamStateVariable::SetFluidMarkHook(nullptr);
+  EXPECT_EQ(marked, c.fluid_marked ? 1 : 0);
+  EXPECT_EQ(stream->told, c.fluid_marked ? 0 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, StreamStateVariableTest,
+                         ::testing::Values(StreamStateCase{"MaterialStream", &TestStreamType, true},
+                                           StreamStateCase{"EnergyStream", &TestEnergyStreamType, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct CuttingCase {
+  const char* type_name;
+  bool excluded;
+};
+
+class CuttingTest : public ::testing::TestWithParam<CuttingCase> {};
+
+TEST_P(CuttingTest, StreamCuttingLeavesLogicalAndUtilityTypesAlone) {
+  EXPECT_EQ(SolvableObject::ExcludedObjectTypeForCutting(FindObjectType(GetParam().type_name)), GetParam().excluded);
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, CuttingTest,
+                         ::testing::Values(CuttingCase{"LogicalOpObject", true}, CuttingCase{"BalanceOpObject", true},
+                                           CuttingCase{"UtilityObject", true}, CuttingCase{"SpreadSheetCellObject", true},
+                                           CuttingCase{"OptObject", true}, CuttingCase{"UnitOpObject", false},
+                                           CuttingCase{"MaterialStreamObject", false}),
+                         [](const auto& info) { return std::string(info.param.type_name); });
 
 }  // namespace
 }  // namespace vexor::testing
