@@ -42,7 +42,8 @@ struct Setup {
   std::vector<CompInfo> infos;
   std::unique_ptr<PengRobinson> pkg;
   std::vector<double> y, x1, x2, l0, l1, l2;
-  explicit Setup(const Gas& gas) : infos(test::MakeCompInfos(gas.ids)), pkg(std::make_unique<PengRobinson>(kPkgPengRobinson)) {
+  explicit Setup(const Gas& gas)
+      : infos(test::MakeCompInfos(gas.ids)), pkg(std::make_unique<PengRobinson>(kPkgPengRobinson)) {
     pkg->SetFileNames("", "", "", "");
     for (CompInfo& c : infos) pkg->AddComponent(&c);
     pkg->MakeReady();

@@ -28,7 +28,8 @@ vexor::CompInfo Component(int id, float tc, float pc, float w, bool hc) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  std::vector<vexor::CompInfo> infos = {Component(1, 190, 4600, 0.01f, true), Component(14, 304, 7377, 0.22f, false),
+  std::vector<vexor::CompInfo> infos = {Component(1, 190, 4600, 0.01f, true),
+                                        Component(14, 304, 7377, 0.22f, false),
                                         Component(19, 647, 22064, 0.34f, false)};
   vexor::PengRobinson pkg(vexor::kPkgPengRobinson);
   pkg.SetFileNames("", "", "", "");

@@ -2,6 +2,8 @@
 // component load that consumes them. Input layout: a little-endian uint16 length L, then L bytes of index
 // file, then the data file.
 
+#include "thermo/eos/pr_parameter_file.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -9,7 +11,6 @@
 #include <vector>
 
 #include "thermo/eos/pr_library.h"
-#include "thermo/eos/pr_parameter_file.h"
 #include "thermo/peng_robinson.h"
 
 namespace {
@@ -50,7 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // The full component load with these files as library and user pair.
   for (int code : {vexor::kPkgPengRobinson, vexor::kPkgPRTwu}) {
-    std::vector<vexor::CompInfo> infos = {Component(1, 190, 4600, 0.01f, true), Component(2, 305, 4870, 0.1f, true),
+    std::vector<vexor::CompInfo> infos = {Component(1, 190, 4600, 0.01f, true),
+                                          Component(2, 305, 4870, 0.1f, true),
                                           Component(19, 647, 22064, 0.34f, false)};
     vexor::PengRobinson pkg(code);
     pkg.SetFileNames("", "", "", "");

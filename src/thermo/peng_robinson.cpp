@@ -59,7 +59,8 @@ int PengRobinson::LoadComponentDataAt(int index, CompInfo* info, const LibraryFi
   }
   ComponentLoadContext ctx;
   ctx.estimated = index < 0 || ComponentEstimated(index);
-  ctx.twu = index >= 0 && index < static_cast<int>(twu_.size()) ? &twu_[static_cast<std::size_t>(index)] : nullptr;
+  ctx.twu =
+      index >= 0 && index < static_cast<int>(twu_.size()) ? &twu_[static_cast<std::size_t>(index)] : nullptr;
   const int result = LoadComponentData(index, info, files, &ctx);
   if (index == -3 && !twu_.empty()) twu_.pop_back();
   // The Twu parameters read for the component become its alpha parameters, as the pure component's Twu
@@ -113,7 +114,8 @@ bool PengRobinson::SetKij(int i, int j, double k) {
   auto& pairs = tables_.pairs;
   pairs.erase(std::remove_if(pairs.begin(), pairs.end(),
                              [&](const PairParameter& pp) {
-                               return (pp.owner == id_i && pp.partner == id_j) || (pp.owner == id_j && pp.partner == id_i);
+                               return (pp.owner == id_i && pp.partner == id_j) ||
+                                      (pp.owner == id_j && pp.partner == id_i);
                              }),
               pairs.end());
   pairs.push_back(PairParameter{id_i, id_j, static_cast<float>(k)});

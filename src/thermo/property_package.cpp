@@ -82,8 +82,17 @@ int PropertyPackage::GetComponentStatus(int id, unsigned mask) const {
 
 bool IsActivityModelPkg() {
   switch (ThermoState().prop_pkg_type) {
-    case 4: case 5: case 13: case 14: case 15: case 22: case 26: case 39: return true;
-    default: return false;
+    case 4:
+    case 5:
+    case 13:
+    case 14:
+    case 15:
+    case 22:
+    case 26:
+    case 39:
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -113,8 +122,8 @@ bool PropertyPackage::MakeReady(bool force) {
   return true;
 }
 
-void PropertyPackage::SetFileNames(const std::string& data, const std::string& index, const std::string& user_data,
-                                   const std::string& user_index) {
+void PropertyPackage::SetFileNames(const std::string& data, const std::string& index,
+                                   const std::string& user_data, const std::string& user_index) {
   file_names_[0] = data;
   file_names_[1] = index;
   file_names_[2] = user_data;
@@ -197,18 +206,20 @@ bool PropertyPackage::UpdateComponent(int i) {
   return OpenLibrary(i, i);
 }
 
-int PropertyPackage::KValue(double t, double p, double* const* x, double* const* ln_k, int* codes, int root_option) {
+int PropertyPackage::KValue(double t, double p, double* const* x, double* const* ln_k, int* codes,
+                            int root_option) {
   if (!MakeReady()) return -3;
   return ThermoKValue(t, p, x, ln_k, codes, root_option);
 }
 
-int PropertyPackage::LnK(double t, double p, const double* x, const double* y, double* ln_k, int root_option) {
+int PropertyPackage::LnK(double t, double p, const double* x, const double* y, double* ln_k,
+                         int root_option) {
   if (!MakeReady()) return -3;
   return ThermoLnKByPkgType(t, p, x, y, ln_k, root_option);
 }
 
-int PropertyPackage::GetLnK(double t, double p, const double* x, const double* y, double* ln_k, double* second,
-                            int mode) {
+int PropertyPackage::GetLnK(double t, double p, const double* x, const double* y, double* ln_k,
+                            double* second, int mode) {
   if (!MakeReady()) return -3;
   return ThermoGetLnK(t, p, x, y, ln_k, second, mode, 1);
 }
@@ -223,8 +234,8 @@ double PropertyPackage::DInitK(int i, double t, double p, int mode) {
   return ThermoDInitK(i, t, p, mode);
 }
 
-int PropertyPackage::Enth(double t, double p, double* const* x, int* codes, const double* frac, double* h, double* s,
-                          double* cp, double* v) {
+int PropertyPackage::Enth(double t, double p, double* const* x, int* codes, const double* frac, double* h,
+                          double* s, double* cp, double* v) {
   if (!MakeReady()) return -3;
   return ThermoEnth(t, p, x, codes, frac, h, s, cp, v);
 }
@@ -241,7 +252,8 @@ int PropertyPackage::HtDep1(double t, double p, const double* x1, const double* 
   return ThermoHtDep1ByPkgType(t, p, x1, x2, a1, b1, a2, b2);
 }
 
-int PropertyPackage::PkgFug(double t, double p, double* const* x, double* const* ln_f, int* codes, int root_option) {
+int PropertyPackage::PkgFug(double t, double p, double* const* x, double* const* ln_f, int* codes,
+                            int root_option) {
   if (!MakeReady()) return -3;
   return ThermoPkgFug(t, p, x, ln_f, codes, root_option);
 }
@@ -262,7 +274,8 @@ double PropertyPackage::LiquidDensity(double t_c, double p, const double* x) {
   return rho == 0 ? kEmpty : rho;
 }
 
-bool PropertyPackage::PhaseFugacity(double t_c, double p, const double* x, FluidPhaseKind kind, double* ln_f) {
+bool PropertyPackage::PhaseFugacity(double t_c, double p, const double* x, FluidPhaseKind kind,
+                                    double* ln_f) {
   return false;
 }
 
@@ -281,12 +294,18 @@ std::unique_ptr<PropertyPackage> CreatePropertyPackage(int type_code) {
 
 const char* PropertyPackageTypeName(int type_code) {
   switch (type_code) {
-    case kPkgPengRobinson: return "PengRobObject";
-    case kPkgSoaveRK: return "SRKObject";
-    case kPkgPRTwu: return "PRTwuObject";
-    case kPkgSRKTwu: return "SRKTwuObject";
-    case kPkgTwuSimTassone: return "TSTPRObject";
-    default: return "";
+    case kPkgPengRobinson:
+      return "PengRobObject";
+    case kPkgSoaveRK:
+      return "SRKObject";
+    case kPkgPRTwu:
+      return "PRTwuObject";
+    case kPkgSRKTwu:
+      return "SRKTwuObject";
+    case kPkgTwuSimTassone:
+      return "TSTPRObject";
+    default:
+      return "";
   }
 }
 

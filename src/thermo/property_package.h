@@ -113,8 +113,9 @@ class PropertyPackage {
   int Order(double t, double p, double* const* x, int* codes, double* frac, int root_option = 1);
   double MoleWt(const double* x);
 
-  // ---- convenience (T in degrees C) ------------------------------------------------------------------------
-  // Liquid molar density kgmole/m3; 0 becomes kEmpty.
+  // ---- convenience (T in degrees C)
+  // ------------------------------------------------------------------------ Liquid molar density kgmole/m3;
+  // 0 becomes kEmpty.
   double LiquidDensity(double t_c, double p, const double* x);
   // ln f of one phase; false when the phase has no valid root (output untouched) or no library.
   virtual bool PhaseFugacity(double t_c, double p, const double* x, FluidPhaseKind kind, double* ln_f);

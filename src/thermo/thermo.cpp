@@ -96,12 +96,15 @@ double IdealGasMixtureProps(double t, const double* x, double* cp, double* h, do
     const double mw = c.molw;
     if (want_cp) cp_sum += xi * mw * (k[1] + t * (2 * k[2] + t * (3 * k[3] + t * (4 * k[4] + t * 5 * k[5]))));
     if (want_h) {
-      auto poly = [k](double tt) { return k[0] + tt * (k[1] + tt * (k[2] + tt * (k[3] + tt * (k[4] + tt * k[5])))); };
+      auto poly = [k](double tt) {
+        return k[0] + tt * (k[1] + tt * (k[2] + tt * (k[3] + tt * (k[4] + tt * k[5]))));
+      };
       const double hf = c.htform == -32767.0f ? 0.0 : c.htform;
       h_sum += xi * (mw * (poly(t) - poly(kTRef)) + hf);
     }
     if (want_s) {
-      const double si = k[1] * ln_t + t * (2 * k[2] + t * (1.5 * k[3] + t * (4.0 / 3.0 * k[4] + t * 1.25 * k[5]))) + k[6];
+      const double si =
+          k[1] * ln_t + t * (2 * k[2] + t * (1.5 * k[3] + t * (4.0 / 3.0 * k[4] + t * 1.25 * k[5]))) + k[6];
       s_sum += xi * mw * si;
       if (xi > 0) s_sum -= r * xi * std::log(xi);
     }
@@ -233,9 +236,12 @@ double AntoineLnVapourPressure(double t, const double* k, double tmin, double tm
     if (tmin <= 0) tmin = cs.cmps[index]->boil;
     if (tmax <= 0) tmax = cs.cmps[index]->tc;
   }
-  auto f = [k](double tt) { return k[0] + k[1] / (tt + k[2]) + k[3] * std::log(tt) + k[4] * std::pow(tt, k[5]); };
+  auto f = [k](double tt) {
+    return k[0] + k[1] / (tt + k[2]) + k[3] * std::log(tt) + k[4] * std::pow(tt, k[5]);
+  };
   auto slope_inv = [&](double tt) {  // d lnP / d(1/T)
-    const double dfdt = -k[1] / ((tt + k[2]) * (tt + k[2])) + k[3] / tt + k[4] * k[5] * std::pow(tt, k[5] - 1);
+    const double dfdt =
+        -k[1] / ((tt + k[2]) * (tt + k[2])) + k[3] / tt + k[4] * k[5] * std::pow(tt, k[5] - 1);
     return -tt * tt * dfdt;
   };
   if (tmin > 0 && t < tmin) return f(tmin) + slope_inv(tmin) * (1 / t - 1 / tmin);
@@ -253,7 +259,8 @@ int NoMember() { return Code() == 0 ? -1 : Code(); }
 
 }  // namespace
 
-int ThermoKValueByPkgType(double t, double p, double* const* x, double* const* ln_k, int* codes, int root_option) {
+int ThermoKValueByPkgType(double t, double p, double* const* x, double* const* ln_k, int* codes,
+                          int root_option) {
   if (IsFamily(Code())) return PRKValues(t, p, x, ln_k, codes, root_option);
   return NoMember();
 }
@@ -295,7 +302,8 @@ int ThermoGetLnK(double t, double p, const double* x, const double* y, double* l
   return ThermoLnKByPkgType(t, p, x, y, ln_k, root_option);
 }
 
-int ThermoGetLnBByPkgType(double t, double p, const double* x1, const double* x2, double* ln_b, int root_option) {
+int ThermoGetLnBByPkgType(double t, double p, const double* x1, const double* x2, double* ln_b,
+                          int root_option) {
   if (IsFamily(Code())) return PRGetLnB(t, p, x1, x2, ln_b, root_option);
   return NoMember();
 }
@@ -319,8 +327,8 @@ int ThermoPkgFug(double t, double p, double* const* x, double* const* ln_f, int*
   return -3;
 }
 
-int ThermoEnthByPkgType(double t, double p, double* const* x, int* codes, const double* frac, double* h, double* s,
-                        double* cp, double* v) {
+int ThermoEnthByPkgType(double t, double p, double* const* x, int* codes, const double* frac, double* h,
+                        double* s, double* cp, double* v) {
   if (IsFamily(Code())) return PREnth(t, p, x, codes, frac, h, s, cp, v);
   return NoMember();
 }
@@ -349,8 +357,8 @@ int ThermoHtDep1ByPkgType(double t, double p, const double* x1, const double* x2
   return code == 0 ? -1 : code;
 }
 
-void ThermoGetHt(double t, const double* x, const double* y, double a1, double b1, double a2, double b2, double* h1,
-                 double* h2) {
+void ThermoGetHt(double t, const double* x, const double* y, double a1, double b1, double a2, double b2,
+                 double* h1, double* h2) {
   if (h1) *h1 = ThermoMoleWt(x) * (a1 + b1 * t);
   if (h2) *h2 = ThermoMoleWt(y) * (a2 + b2 * t);
 }
@@ -374,7 +382,9 @@ double ThermoLiquidDensityByPkgType(double t, double p, const double* x) {
   return kEmpty;
 }
 
-double ThermoLiquidDensity(double t, double p, const double* x) { return ThermoLiquidDensityByPkgType(t, p, x); }
+double ThermoLiquidDensity(double t, double p, const double* x) {
+  return ThermoLiquidDensityByPkgType(t, p, x);
+}
 
 double ThermoViscosityByPkgType(double, double, const double*, double, int) { return kEmpty; }
 double ThermoThermalConductivityByPkgType(double, double, const double*, double, int) { return kEmpty; }
@@ -384,7 +394,8 @@ double ThermoMixtureVapourPressure(double p, const double* x) {
   return PRMixtureVapourPressure(p, x);
 }
 
-int ThermoLnPhiAnalytic(double t, double p, const double* x, int code, int root_option, FugacityResultRecord* rec) {
+int ThermoLnPhiAnalytic(double t, double p, const double* x, int code, int root_option,
+                        FugacityResultRecord* rec) {
   if (!IsFamily(Code())) return 0;
   if (code == 0) return 1;
   return PRFugacityDerivatives(t, p, x, code, root_option, rec);

@@ -40,18 +40,18 @@ inline constexpr int kEnthLeeKesler = 3;
 
 // What the model libraries see of the current package.
 struct ThermoCurrentState {
-  CompInfo** cmps = nullptr;       // one pointer per component, package order
-  int n = 0;                       // component count
-  int prop_pkg_type = -1;          // property type code
-  int enth_pkg_type = -1;          // enthalpy type code
-  int free_water_index = -32767;   // empty: no free water
-  int zero_hc_kij = 0;             // package variable ":Boolean.500"
+  CompInfo** cmps = nullptr;      // one pointer per component, package order
+  int n = 0;                      // component count
+  int prop_pkg_type = -1;         // property type code
+  int enth_pkg_type = -1;         // enthalpy type code
+  int free_water_index = -32767;  // empty: no free water
+  int zero_hc_kij = 0;            // package variable ":Boolean.500"
   int tabular_active = 0;
   const int* solid_indexes = nullptr;
   int solid_count = 0;
   PropertyPackage* package = nullptr;
   WorkArrayPool* pool = nullptr;
-  long fugacity_calls = 0;         // counted by ThermoPkgFug
+  long fugacity_calls = 0;            // counted by ThermoPkgFug
   double last_mixture_tr = -32767.0;  // mixture reduced temperature left by the COSTALD mixture density
 };
 
@@ -104,8 +104,8 @@ int ThermoKValueByPkgType(double t, double p, double* const* x, double* const* l
 int ThermoLnKByPkgType(double t, double p, const double* x, const double* y, double* ln_k, int root_option);
 int ThermoLnK(double t, double p, const double* x, const double* y, double* ln_k, int root_option);
 // ln K and, for modes 2 and 4, d ln K / d(1/T) into `second` (may be null for mode 0).
-int ThermoGetLnK(double t, double p, const double* x, const double* y, double* ln_k, double* second,
-                 int mode, int root_option);
+int ThermoGetLnK(double t, double p, const double* x, const double* y, double* ln_k, double* second, int mode,
+                 int root_option);
 // ln phi_i(first liquid) - ln phi_i(second liquid).
 int ThermoGetLnBByPkgType(double t, double p, const double* x1, const double* x2, double* ln_b,
                           int root_option);
@@ -149,7 +149,8 @@ double ThermoSurfaceTensionByPkgType(double t, const double* x, double p, const 
 double ThermoMixtureVapourPressure(double p, const double* x);
 // Analytic ln phi (or ln f) with the derivatives the record asks for, phase code 4 vapour or 1 liquid.
 // Non-zero when the package filled the record (the cubic family: type codes 0, 1, 29 to 31).
-int ThermoLnPhiAnalytic(double t, double p, const double* x, int code, int root_option, FugacityResultRecord* rec);
+int ThermoLnPhiAnalytic(double t, double p, const double* x, int code, int root_option,
+                        FugacityResultRecord* rec);
 // Enthalpy, entropy and volume with derivatives (the ideal-gas part included); non-zero on success.
 int ThermoPhasePropsByPkgType(double t, double p, const double* x, int code, int root_option,
                               PropertyResultRecord* h, PropertyResultGroup* group);

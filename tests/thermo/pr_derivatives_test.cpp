@@ -1,12 +1,13 @@
 // Analytic derivatives of the Peng-Robinson family against central differences of the same values.
 
+#include "thermo/eos/pr_derivatives.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 #include <vector>
 
-#include "thermo/eos/pr_derivatives.h"
 #include "thermo_fixture.h"
 
 namespace vexor {
@@ -93,7 +94,8 @@ TEST_P(PRDerivativesTest, AnalyticDerivativesMatchCentralDifferences) {
       const Values u = Evaluate(h, c.code, c.t, c.p, xu, fugacity);
       const Values d = Evaluate(h, c.code, c.t, c.p, xd, fugacity);
       for (int j = 0; j < n; ++j) {
-        EXPECT_LT(Rel(dn[k][j], (u.ln_phi[j] - d.ln_phi[j]) / (2 * hn)), 1e-6) << c.name << " dn " << k << "," << j;
+        EXPECT_LT(Rel(dn[k][j], (u.ln_phi[j] - d.ln_phi[j]) / (2 * hn)), 1e-6)
+            << c.name << " dn " << k << "," << j;
       }
     }
   }
@@ -114,8 +116,10 @@ TEST_P(PRDerivativesTest, AnalyticDerivativesMatchCentralDifferences) {
   for (double xi : c.x) pure = pure || xi == 1.0;
   EXPECT_EQ(result, c.code == 1 || pure ? 0 : 1) << "a liquid or pure-component volume request reports 0";
   const double ht = 1e-2, hp = 1e-4 * c.p, hn = 1e-5;
-  const Values ut = Evaluate(h, c.code, c.t + ht, c.p, c.x, false), dt = Evaluate(h, c.code, c.t - ht, c.p, c.x, false);
-  const Values up = Evaluate(h, c.code, c.t, c.p + hp, c.x, false), dp = Evaluate(h, c.code, c.t, c.p - hp, c.x, false);
+  const Values ut = Evaluate(h, c.code, c.t + ht, c.p, c.x, false),
+               dt = Evaluate(h, c.code, c.t - ht, c.p, c.x, false);
+  const Values up = Evaluate(h, c.code, c.t, c.p + hp, c.x, false),
+               dp = Evaluate(h, c.code, c.t, c.p - hp, c.x, false);
   EXPECT_LT(Rel(hdt, (ut.h - dt.h) / (2 * ht)), c.t_tol) << c.name;
   EXPECT_LT(Rel(hdp, (up.h - dp.h) / (2 * hp)), 1e-6) << c.name;
   EXPECT_LT(Rel(sdt, (ut.s - dt.s) / (2 * ht)), c.t_tol) << c.name;
@@ -141,7 +145,14 @@ INSTANTIATE_TEST_SUITE_P(
         DerivCase{"pr_natural_gas", kPkgPengRobinson, {1, 2, 3, 14}, {0.85, 0.07, 0.03, 0.05}, 280, 6000, 4},
         DerivCase{"pr_liquid", kPkgPengRobinson, {1, 3, 8}, {0.1, 0.2, 0.7}, 320, 3000, 1},
         DerivCase{"pr_heavy_liquid", kPkgPengRobinson, {3, 12}, {0.3, 0.7}, 400, 2000, 1},
-        DerivCase{"pr_water_co2_gas_temperature_dependent_kij", kPkgPengRobinson, {14, 19, 1}, {0.3, 0.1, 0.6}, 400, 2000, 4, 1e-4},
+        DerivCase{"pr_water_co2_gas_temperature_dependent_kij",
+                  kPkgPengRobinson,
+                  {14, 19, 1},
+                  {0.3, 0.1, 0.6},
+                  400,
+                  2000,
+                  4,
+                  1e-4},
         DerivCase{"srk_gas", kPkgSoaveRK, {1, 2, 13, 14}, {0.8, 0.1, 0.05, 0.05}, 250, 4000, 4},
         DerivCase{"srk_liquid", kPkgSoaveRK, {4, 5, 7}, {0.3, 0.3, 0.4}, 300, 1000, 1},
         DerivCase{"pr_twu_gas", kPkgPRTwu, {1, 2, 3}, {0.7, 0.2, 0.1}, 260, 3000, 4},

@@ -31,7 +31,8 @@ struct TextbookCubic {
   // Real roots of the cubic in Z, found by bracketing between the extrema of the polynomial and bisection.
   std::vector<double> Roots(double a_dimless, double b_dimless) const {
     const double u = d1 + d2, w = d1 * d2, bb = b_dimless, aa = a_dimless;
-    const double c2 = (u - 1) * bb - 1, c1 = aa - u * bb + (w - u) * bb * bb, c0 = -(aa * bb + w * bb * bb + w * bb * bb * bb);
+    const double c2 = (u - 1) * bb - 1, c1 = aa - u * bb + (w - u) * bb * bb,
+                 c0 = -(aa * bb + w * bb * bb + w * bb * bb * bb);
     auto f = [&](double z) { return ((z + c2) * z + c1) * z + c0; };
     std::vector<double> marks = {-10.0};
     const double disc = 4 * c2 * c2 - 12 * c1;
@@ -44,11 +45,17 @@ struct TextbookCubic {
     std::vector<double> roots;
     for (std::size_t k = 0; k + 1 < marks.size(); ++k) {
       double lo = marks[k], hi = marks[k + 1];
-      if (f(lo) == 0) { roots.push_back(lo); continue; }
+      if (f(lo) == 0) {
+        roots.push_back(lo);
+        continue;
+      }
       if ((f(lo) < 0) == (f(hi) < 0)) continue;
       for (int it = 0; it < 200; ++it) {
         const double mid = 0.5 * (lo + hi);
-        if ((f(mid) < 0) == (f(lo) < 0)) lo = mid; else hi = mid;
+        if ((f(mid) < 0) == (f(lo) < 0))
+          lo = mid;
+        else
+          hi = mid;
       }
       roots.push_back(0.5 * (lo + hi));
     }
@@ -61,7 +68,8 @@ struct TextbookCubic {
 
 // The engine's decimals, and the published exact constants.
 const TextbookCubic kPrEngine{0.457235, 0.077796, 2.41421, 2 - 2.41421, 0.37464, 1.54226, 0.26992};
-const TextbookCubic kPrExact{0.45723553, 0.07779607, 1 + std::sqrt(2.0), 1 - std::sqrt(2.0), 0.37464, 1.54226, 0.26992};
+const TextbookCubic kPrExact{0.45723553, 0.07779607, 1 + std::sqrt(2.0), 1 - std::sqrt(2.0), 0.37464,
+                             1.54226,    0.26992};
 const TextbookCubic kSrkEngine{0.42747, 0.08664, 1, 0, 0.48, 1.57, 0.17};
 
 struct PureState {
@@ -85,7 +93,8 @@ TEST_P(PurePrRootTest, RootsZAndLnPhiMatchTextbook) {
     ASSERT_FALSE(roots.empty());
     const double z_vap = *std::max_element(roots.begin(), roots.end());
     double z_liq = 100;
-    for (double r : roots) if (r > bb && r < z_liq) z_liq = r;
+    for (double r : roots)
+      if (r > bb && r < z_liq) z_liq = r;
     const double tol = tb == &kPrEngine ? 1e-9 : 2e-4;
 
     double x[1] = {1.0};
@@ -102,14 +111,17 @@ TEST_P(PurePrRootTest, RootsZAndLnPhiMatchTextbook) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    MethaneCo2Hexane, PurePrRootTest,
-    ::testing::Values(PureState{"methane_150K_1000kPa", 1, 150, 1000}, PureState{"methane_250K_5000kPa", 1, 250, 5000},
-                      PureState{"methane_400K_20000kPa", 1, 400, 20000}, PureState{"co2_250K_1000kPa", 14, 250, 1000},
-                      PureState{"co2_280K_5000kPa", 14, 280, 5000}, PureState{"co2_350K_10000kPa", 14, 350, 10000},
-                      PureState{"hexane_300K_101kPa", 8, 300, 101.325}, PureState{"hexane_400K_50kPa", 8, 400, 50},
-                      PureState{"hexane_550K_5000kPa", 8, 550, 5000}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(MethaneCo2Hexane, PurePrRootTest,
+                         ::testing::Values(PureState{"methane_150K_1000kPa", 1, 150, 1000},
+                                           PureState{"methane_250K_5000kPa", 1, 250, 5000},
+                                           PureState{"methane_400K_20000kPa", 1, 400, 20000},
+                                           PureState{"co2_250K_1000kPa", 14, 250, 1000},
+                                           PureState{"co2_280K_5000kPa", 14, 280, 5000},
+                                           PureState{"co2_350K_10000kPa", 14, 350, 10000},
+                                           PureState{"hexane_300K_101kPa", 8, 300, 101.325},
+                                           PureState{"hexane_400K_50kPa", 8, 400, 50},
+                                           PureState{"hexane_550K_5000kPa", 8, 550, 5000}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SoaveRKTest, PureRootsMatchTextbookWithTheEngineDecimals) {
   PackageHolder h(kPkgSoaveRK, {5});
@@ -137,9 +149,10 @@ TEST(SolveCubicTest, RootCountsAndValues) {
     double r0, r1, r2;
   };
   const Case cases[] = {
-      {"three_real", -6, 11, -6, 3, kEmpty, kEmpty, kEmpty},            // (z-1)(z-2)(z-3)
-      {"double_root", -4, 5, -2, 2, 2, 1, 1},                          // (z-1)^2 (z-2)
-      {"one_real_with_complex_pair", 0, 1, -2, 1, 1, -0.5, 0.8660254 * (std::cbrt(1 + std::sqrt(28.0 / 27)) - std::cbrt(1 - std::sqrt(28.0 / 27)))},
+      {"three_real", -6, 11, -6, 3, kEmpty, kEmpty, kEmpty},  // (z-1)(z-2)(z-3)
+      {"double_root", -4, 5, -2, 2, 2, 1, 1},                 // (z-1)^2 (z-2)
+      {"one_real_with_complex_pair", 0, 1, -2, 1, 1, -0.5,
+       0.8660254 * (std::cbrt(1 + std::sqrt(28.0 / 27)) - std::cbrt(1 - std::sqrt(28.0 / 27)))},
   };
   for (const Case& c : cases) {
     double roots[3];
@@ -169,7 +182,8 @@ struct MixtureState {
 class MixtureIdentityTest : public ::testing::TestWithParam<MixtureState> {
  protected:
   // ln phi of every component of x in the given phase.
-  static void LnPhi(PackageHolder& h, double t, double p, const std::vector<double>& x, int code, double* out) {
+  static void LnPhi(PackageHolder& h, double t, double p, const std::vector<double>& x, int code,
+                    double* out) {
     std::vector<double> xv = x, dummy(x.size(), 0.0), l0(x.size()), l1(x.size()), l2(x.size());
     double* comps[3] = {xv.data(), xv.data(), dummy.data()};
     double* lnf[3] = {l0.data(), l1.data(), l2.data()};
@@ -188,7 +202,8 @@ TEST_P(MixtureIdentityTest, MolarSumOfLnPhiEqualsMixtureLnPhi) {
   const LibraryStateBlock& s = h.state();
   const int slot = c.code == 4 ? 0 : 1;
   const double z = s.z[slot], aa = s.a, bb = s.b;
-  const double mix = z - 1 - std::log(z - bb) - aa / (bb * (s.delta1 - s.delta2)) * std::log((z + s.delta1 * bb) / (z + s.delta2 * bb));
+  const double mix = z - 1 - std::log(z - bb) -
+                     aa / (bb * (s.delta1 - s.delta2)) * std::log((z + s.delta1 * bb) / (z + s.delta2 * bb));
   double sum = 0;
   for (std::size_t i = 0; i < c.x.size(); ++i) sum += c.x[i] * ln_phi[i];
   EXPECT_NEAR(sum, mix, 1e-10);
@@ -201,8 +216,10 @@ TEST_P(MixtureIdentityTest, GibbsDuhemHoldsAlongCompositionChanges) {
   const double step = 1e-5;
   for (std::size_t k = 0; k + 1 < n; ++k) {
     std::vector<double> up = c.x, dn = c.x;
-    up[k] += step; up[n - 1] -= step;
-    dn[k] -= step; dn[n - 1] += step;
+    up[k] += step;
+    up[n - 1] -= step;
+    dn[k] -= step;
+    dn[n - 1] += step;
     std::vector<double> lu(n), ld(n);
     LnPhi(h, c.t, c.p, up, c.code, lu.data());
     LnPhi(h, c.t, c.p, dn, c.code, ld.data());
@@ -266,7 +283,8 @@ TEST_P(MixtureIdentityTest, DepartureHeatCapacityIsTheSlopeOfDepartureEnthalpy) 
 INSTANTIATE_TEST_SUITE_P(
     GasesAndLiquids, MixtureIdentityTest,
     ::testing::Values(
-        MixtureState{"pr_natural_gas_vapour", {1, 2, 3, 14}, {0.85, 0.07, 0.03, 0.05}, 280, 6000, 4, kPkgPengRobinson},
+        MixtureState{
+            "pr_natural_gas_vapour", {1, 2, 3, 14}, {0.85, 0.07, 0.03, 0.05}, 280, 6000, 4, kPkgPengRobinson},
         MixtureState{"pr_hexane_rich_liquid", {1, 3, 8}, {0.1, 0.2, 0.7}, 320, 3000, 1, kPkgPengRobinson},
         MixtureState{"pr_heavy_liquid_extended_kappa", {3, 12}, {0.3, 0.7}, 400, 2000, 1, kPkgPengRobinson},
         MixtureState{"srk_gas", {1, 2, 13, 14}, {0.8, 0.1, 0.05, 0.05}, 250, 4000, 4, kPkgSoaveRK},

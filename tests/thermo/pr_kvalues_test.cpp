@@ -64,7 +64,8 @@ TEST(WilsonLnKTest, PressureCapAndSecondLiquidForm) {
   // vc not above 0.25: ln(1e6 P Tc / (Pc T)) with the uncapped pressure.
   EXPECT_NEAR(WilsonLnK(0, t, p, 2), std::log(1e6 * p * propane.tc / (propane.pc * t)), 1e-12);
   const double w = decane.w;
-  EXPECT_NEAR(WilsonLnK(1, t, p, 2), std::pow(1 + w, 3) * std::log(1e6 * (p / decane.pc) * (decane.tc / t)), 1e-12);
+  EXPECT_NEAR(WilsonLnK(1, t, p, 2), std::pow(1 + w, 3) * std::log(1e6 * (p / decane.pc) * (decane.tc / t)),
+              1e-12);
   // Water: half the estimate plus ln 50 for the vapour-liquid mode.
   EXPECT_NEAR(WilsonLnK(2, t, 1000, 1), 0.5 * WilsonLnK(2, t, 1000, 2) + 3.912023005, 1e-12);
 }

@@ -45,23 +45,57 @@ TEST_P(PROrderTest, CodesFractionsAndSlots) {
     EXPECT_NEAR(frac[k], c.expected_frac[k], 1e-12) << c.name << " slot " << k;
   }
   if (c.expected_heavy_slot >= 0) {
-    for (std::size_t i = 0; i < n; ++i) EXPECT_NEAR(comps[c.expected_heavy_slot][i], c.x[0][i], 1e-12) << c.name;
+    for (std::size_t i = 0; i < n; ++i)
+      EXPECT_NEAR(comps[c.expected_heavy_slot][i], c.x[0][i], 1e-12) << c.name;
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PROrderTest,
-    ::testing::Values(
-        OrderCase{"gas_stays_vapour", {1, 2}, {{0.9, 0.1}, {0, 0}, {0, 0}}, {4, 0, 0}, {4, 0, 0}, {1, 0, 0},
-                  250, 2000, {4, 0, 0}, {1, 0, 0}, 0},
-        OrderCase{"lone_liquid_moves_to_slot_1", {8}, {{1}, {0}, {0}}, {1, 0, 0}, {1, 0, 0}, {1, 0, 0},
-                  300, 101.325, {0, 1, 0}, {0, 1, 0}, 1},
-        OrderCase{"equal_slots_merge", {3, 8}, {{0.3, 0.7}, {0.3, 0.7}, {0, 0}}, {1, 1, 0}, {1, 1, 0}, {0.4, 0.6, 0},
-                  300, 1000, {0, 1, 0}, {0, 1, 0}, 1},
-        OrderCase{"heavier_vapour_code_becomes_liquid", {1, 3, 8},
-                  {{0.05, 0.25, 0.7}, {0.8, 0.15, 0.05}, {0, 0, 0}}, {1, 4, 0}, {4, 4, 0}, {0.5, 0.5, 0},
-                  300, 1500, {4, 1, 0}, {0.5, 0.5, 0}, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, PROrderTest,
+                         ::testing::Values(OrderCase{"gas_stays_vapour",
+                                                     {1, 2},
+                                                     {{0.9, 0.1}, {0, 0}, {0, 0}},
+                                                     {4, 0, 0},
+                                                     {4, 0, 0},
+                                                     {1, 0, 0},
+                                                     250,
+                                                     2000,
+                                                     {4, 0, 0},
+                                                     {1, 0, 0},
+                                                     0},
+                                           OrderCase{"lone_liquid_moves_to_slot_1",
+                                                     {8},
+                                                     {{1}, {0}, {0}},
+                                                     {1, 0, 0},
+                                                     {1, 0, 0},
+                                                     {1, 0, 0},
+                                                     300,
+                                                     101.325,
+                                                     {0, 1, 0},
+                                                     {0, 1, 0},
+                                                     1},
+                                           OrderCase{"equal_slots_merge",
+                                                     {3, 8},
+                                                     {{0.3, 0.7}, {0.3, 0.7}, {0, 0}},
+                                                     {1, 1, 0},
+                                                     {1, 1, 0},
+                                                     {0.4, 0.6, 0},
+                                                     300,
+                                                     1000,
+                                                     {0, 1, 0},
+                                                     {0, 1, 0},
+                                                     1},
+                                           OrderCase{"heavier_vapour_code_becomes_liquid",
+                                                     {1, 3, 8},
+                                                     {{0.05, 0.25, 0.7}, {0.8, 0.15, 0.05}, {0, 0, 0}},
+                                                     {1, 4, 0},
+                                                     {4, 4, 0},
+                                                     {0.5, 0.5, 0},
+                                                     300,
+                                                     1500,
+                                                     {4, 1, 0},
+                                                     {0.5, 0.5, 0},
+                                                     1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PRSwapPhasesTest, ExchangesCallerAndLibrarySlotData) {
   PackageHolder h(kPkgPengRobinson, {1, 8});

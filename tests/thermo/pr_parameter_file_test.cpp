@@ -20,7 +20,8 @@ namespace {
 struct Bytes {
   std::string s;
   Bytes& I(std::int32_t v) {
-    for (int k = 0; k < 4; ++k) s.push_back(static_cast<char>((static_cast<std::uint32_t>(v) >> (8 * k)) & 0xff));
+    for (int k = 0; k < 4; ++k)
+      s.push_back(static_cast<char>((static_cast<std::uint32_t>(v) >> (8 * k)) & 0xff));
     return *this;
   }
   Bytes& F(float v) {
@@ -51,21 +52,26 @@ struct ReadCase {
 std::vector<ReadCase> ReadCases() {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   return {
-      {"two_pairs", 5, IndexWith(5, 0), Bytes().I(5).F(1).F(0.02f).F(2).F(0.01f).F(-32747).s, false, 1, 2, ""},
-      {"entry_at_offset", 3005, IndexWith(3005, 8), Bytes().I(0).I(0).I(3005).F(1).F(0.5f).F(-32747).s, false, 1, 1, ""},
+      {"two_pairs", 5, IndexWith(5, 0), Bytes().I(5).F(1).F(0.02f).F(2).F(0.01f).F(-32747).s, false, 1, 2,
+       ""},
+      {"entry_at_offset", 3005, IndexWith(3005, 8), Bytes().I(0).I(0).I(3005).F(1).F(0.5f).F(-32747).s, false,
+       1, 1, ""},
       {"empty_slot", 5, IndexWith(5, -32767), "", false, 0, 0, ""},
       {"no_slot_for_id", 1500, IndexWith(5, 0), "", false, 0, 0, ""},
       {"empty_index_file", 5, "", "", false, 0, 0, ""},
       {"list_ends_at_once", 5, IndexWith(5, 0), Bytes().I(5).F(-32747).s, false, 1, 0, ""},
-      {"partner_-32767_is_ordinary", 5, IndexWith(5, 0), Bytes().I(5).F(-32767).F(0.1f).F(-32747).s, false, 1, 1, ""},
-      {"twu_values", 5, IndexWith(5, 0), Bytes().I(5).F(100).F(4000).F(0.3f).F(0.9f).F(1.5f).F(-32747).s, true, 1, 0, ""},
+      {"partner_-32767_is_ordinary", 5, IndexWith(5, 0), Bytes().I(5).F(-32767).F(0.1f).F(-32747).s, false, 1,
+       1, ""},
+      {"twu_values", 5, IndexWith(5, 0), Bytes().I(5).F(100).F(4000).F(0.3f).F(0.9f).F(1.5f).F(-32747).s,
+       true, 1, 0, ""},
       {"index_shorter_than_slot", 900, IndexWith(5, 0, 100), "", false, -1, 0, "ends before the slot"},
       {"negative_position", 5, IndexWith(5, -8), "", false, -1, 0, "negative position"},
       {"position_past_data", 5, IndexWith(5, 64), Bytes().I(5).F(-32747).s, false, -1, 0, "beyond the end"},
       {"stored_id_differs", 5, IndexWith(5, 0), Bytes().I(6).F(-32747).s, false, -1, 0, "holds id 6"},
       {"list_not_ended", 5, IndexWith(5, 0), Bytes().I(5).F(1).F(0.1f).s, false, -1, 0, "not ended"},
       {"ends_inside_pair", 5, IndexWith(5, 0), Bytes().I(5).F(1).s, false, -1, 0, "inside a pair"},
-      {"partner_not_a_number", 5, IndexWith(5, 0), Bytes().I(5).F(nan).F(0.1f).F(-32747).s, false, -1, 0, "not a number"},
+      {"partner_not_a_number", 5, IndexWith(5, 0), Bytes().I(5).F(nan).F(0.1f).F(-32747).s, false, -1, 0,
+       "not a number"},
       {"twu_cut_short", 5, IndexWith(5, 0), Bytes().I(5).F(100).F(4000).s, true, -1, 0, "Twu data"},
   };
 }
@@ -95,7 +101,8 @@ TEST_P(ParameterFileReadTest, ReadsOrRefusesWithAReason) {
 INSTANTIATE_TEST_SUITE_P(Entries, ParameterFileReadTest, ::testing::ValuesIn(ReadCases()),
                          [](const auto& info) {
                            std::string n = info.param.name;
-                           for (char& ch : n) if (ch == '-' || ch == '.') ch = '_';
+                           for (char& ch : n)
+                             if (ch == '-' || ch == '.') ch = '_';
                            return n;
                          });
 
@@ -172,7 +179,8 @@ TEST(PengRobinsonTest, BadLibraryEntryRefusesTheComponentAndKeepsTheTables) {
   EXPECT_EQ(pkg.Tables().records.size(), 1u);
   EXPECT_EQ(pkg.Tables().matrix.size(), 1u);
   bool cannot_install = false;
-  for (const std::string& m : pkg.Messages()) cannot_install = cannot_install || m.find("CannotInstallComp") == 0;
+  for (const std::string& m : pkg.Messages())
+    cannot_install = cannot_install || m.find("CannotInstallComp") == 0;
   EXPECT_TRUE(cannot_install);
   ASSERT_FALSE(PRLibraryMessages().empty());
   EXPECT_NE(PRLibraryMessages().back().find("holds id 3"), std::string::npos);
@@ -192,7 +200,8 @@ TEST(PengRobinsonTest, BadUserEntryKeepsWhatTheLibraryGave) {
 
 TEST(PengRobinsonTest, TwuPackagesReadTheTwuConstants) {
   const std::string idx = WriteFile("twu.idx", IndexWith(1, 0));
-  const std::string dat = WriteFile("twu.dat", Bytes().I(1).F(-82.6f).F(4600).F(0.15f).F(0.91f).F(1.8f).F(-32747).s);
+  const std::string dat =
+      WriteFile("twu.dat", Bytes().I(1).F(-82.6f).F(4600).F(0.15f).F(0.91f).F(1.8f).F(-32747).s);
   std::vector<CompInfo> infos = test::MakeCompInfos({1});
   PengRobinson pkg(kPkgPRTwu);
   pkg.SetFileNames(dat, idx, "", "");

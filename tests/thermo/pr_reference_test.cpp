@@ -63,7 +63,8 @@ TEST_P(PRReferenceTest, ZLnPhiAndDeparturesMatchTheReferenceLibraries) {
   const LibraryStateBlock& s = *pkg.Tables().state;
   EXPECT_NEAR(s.z[slot], c.z, 3e-4 * c.z) << c.name;
   const double* lf = slot == 0 ? l0.data() : l1.data();
-  for (int i = 0; i < n; ++i) EXPECT_NEAR(lf[i] - std::log(x[i] * p), c.ln_phi[i], 3e-4) << c.name << " " << i;
+  for (int i = 0; i < n; ++i)
+    EXPECT_NEAR(lf[i] - std::log(x[i] * p), c.ln_phi[i], 3e-4) << c.name << " " << i;
   double cp_dep, h_dep, s_dep;
   PRDepartures(&cp_dep, &h_dep, &s_dep, s.v[slot], s.a_m[slot], s.b_m[slot], x.data());
   EXPECT_NEAR(h_dep, c.h_res, 3e-4 * std::fabs(c.h_res)) << c.name;
@@ -73,17 +74,41 @@ TEST_P(PRReferenceTest, ZLnPhiAndDeparturesMatchTheReferenceLibraries) {
 const RefComponent kMethane{1, 190.564, 4599200.0, 0.01142, 16.043};
 const RefComponent kCo2{14, 304.13, 7377300.0, 0.2239, 44.01};
 
-INSTANTIATE_TEST_SUITE_P(
-    ReferenceSet, PRReferenceTest,
-    ::testing::Values(
-        RefPhase{"methane_co2_liquid_210K_2MPa", {kMethane, kCo2}, 0.0919, {0.6, 0.4}, 210, 2e6, 1,
-                 0.061612086816285945, {0.823057499305115, -0.9960517741365478}, -7907.472330965522, -38.4479445370713},
-        RefPhase{"methane_co2_vapour_210K_2MPa", {kMethane, kCo2}, 0.0919, {0.6, 0.4}, 210, 2e6, 4,
-                 0.7981483269471638, {-0.11334834851576267, -0.2995809390152159}, -996.0732889831206,
-                 -3.1814059666553307},
-        RefPhase{"methane_250K_10MPa", {kMethane}, 0, {1.0}, 250, 1e7, 4, 0.6693885210085113,
-                 {-0.37021898213245064}, -2697.194890458415, -7.710607674362658}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(ReferenceSet, PRReferenceTest,
+                         ::testing::Values(RefPhase{"methane_co2_liquid_210K_2MPa",
+                                                    {kMethane, kCo2},
+                                                    0.0919,
+                                                    {0.6, 0.4},
+                                                    210,
+                                                    2e6,
+                                                    1,
+                                                    0.061612086816285945,
+                                                    {0.823057499305115, -0.9960517741365478},
+                                                    -7907.472330965522,
+                                                    -38.4479445370713},
+                                           RefPhase{"methane_co2_vapour_210K_2MPa",
+                                                    {kMethane, kCo2},
+                                                    0.0919,
+                                                    {0.6, 0.4},
+                                                    210,
+                                                    2e6,
+                                                    4,
+                                                    0.7981483269471638,
+                                                    {-0.11334834851576267, -0.2995809390152159},
+                                                    -996.0732889831206,
+                                                    -3.1814059666553307},
+                                           RefPhase{"methane_250K_10MPa",
+                                                    {kMethane},
+                                                    0,
+                                                    {1.0},
+                                                    250,
+                                                    1e7,
+                                                    4,
+                                                    0.6693885210085113,
+                                                    {-0.37021898213245064},
+                                                    -2697.194890458415,
+                                                    -7.710607674362658}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PRReferenceSaturationTest, PropaneFugacitiesAreEqualAtTheReferenceVapourPressure) {
   // Reference saturation states of pure propane (Tc 369.89 K, Pc 4.2512 MPa, omega 0.1521).

@@ -63,7 +63,8 @@ std::vector<std::uint8_t> WithStateRevision(const std::vector<std::uint8_t>& v7,
   const std::int32_t rev = revision;
   const auto* rp = reinterpret_cast<const std::uint8_t*>(&rev);
   out.insert(out.end(), rp, rp + 4);
-  out.insert(out.end(), v7.begin() + static_cast<long>(state + 4), v7.begin() + static_cast<long>(doubles_end));
+  out.insert(out.end(), v7.begin() + static_cast<long>(state + 4),
+             v7.begin() + static_cast<long>(doubles_end));
   if (revision == 0) out.insert(out.end(), 8, 0);
   out.insert(out.end(), v7.begin() + static_cast<long>(doubles_end), v7.begin() + static_cast<long>(fug_end));
   if (revision == 2) {
@@ -72,7 +73,8 @@ std::vector<std::uint8_t> WithStateRevision(const std::vector<std::uint8_t>& v7,
     out.insert(out.end(), op, op + 8);
   } else if (revision >= 3) {
     const std::size_t ints = revision == 3 ? 2 : revision <= 5 ? 3 : revision == 6 ? 4 : 6;
-    out.insert(out.end(), v7.begin() + static_cast<long>(fug_end), v7.begin() + static_cast<long>(fug_end + 4 * ints));
+    out.insert(out.end(), v7.begin() + static_cast<long>(fug_end),
+               v7.begin() + static_cast<long>(fug_end + 4 * ints));
   }
   out.insert(out.end(), v7.begin() + static_cast<long>(fug_end + 24), v7.end());
   return out;

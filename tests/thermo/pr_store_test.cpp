@@ -32,9 +32,9 @@ TEST(PRLibraryTest, DefaultInteractionRulesGiveThePublishedExamples) {
 }
 
 TEST(PRLibraryTest, IndexSlotArithmetic) {
-  const std::pair<int, long> cases[] = {{0, 0},     {19, 76},       {999, 3996},   {1000, -1}, {1500, -1},
-                                        {2999, -1}, {3000, 4000},   {5000, 12000}, {9999, 31996}, {10000, -1},
-                                        {-2, -1}};
+  const std::pair<int, long> cases[] = {{0, 0},        {19, 76},    {999, 3996},  {1000, -1},
+                                        {1500, -1},    {2999, -1},  {3000, 4000}, {5000, 12000},
+                                        {9999, 31996}, {10000, -1}, {-2, -1}};
   for (const auto& [id, offset] : cases) EXPECT_EQ(IndexSlotOffset(id), offset) << "id " << id;
 }
 
@@ -108,7 +108,9 @@ TEST(PRLibraryTest, HydrogenAndHeliumTakeEffectiveCriticalConstants) {
     int id;
     double t, tc0, pc0;
   };
-  const Case cases[] = {{20, 20, 43.6, 2046.765}, {20, 300, 43.6, 2046.765}, {357, 10, 10.47, 675.838},
+  const Case cases[] = {{20, 20, 43.6, 2046.765},
+                        {20, 300, 43.6, 2046.765},
+                        {357, 10, 10.47, 675.838},
                         {357, 500, 10.47, 675.838}};
   for (const Case& c : cases) {
     PackageHolder h(kPkgPengRobinson, {1, c.id});
@@ -144,7 +146,7 @@ struct PairCase {
   const char* name;
   std::vector<int> ids;
   bool zero_hc_kij;
-  double t;        // 0: look at the load value only
+  double t;         // 0: look at the load value only
   double expected;  // k of components 0 and 1
 };
 
@@ -168,14 +170,16 @@ double MethaneEthane() {
 
 INSTANTIATE_TEST_SUITE_P(
     LoadAndTemperatureRules, PairDefaultTest,
-    ::testing::Values(PairCase{"hydrocarbons_estimate", {1, 2}, false, 0, MethaneEthane()},
-                      PairCase{"hydrocarbons_zero_setting", {1, 2}, true, 0, 0},
-                      PairCase{"water_hexane_at_load", {8, 19}, false, 0, 0.5},
-                      PairCase{"water_hexane_after_temperature_update", {8, 19}, false, 300, 0.48},
-                      PairCase{"water_methane_after_temperature_update", {1, 19}, false, 300, 0.5},
-                      PairCase{"h2s_hexane_correlation", {8, 15}, false, 0, HexaneLightGas(15)},
-                      PairCase{"co2_nitrogen_no_rule", {13, 14}, false, 0, 0},
-                      PairCase{"water_co2_quadratic", {14, 19}, false, 320, -0.5572 + 0.001879 * 320 - 1.274e-06 * 320 * 320}),
+    ::testing::Values(
+        PairCase{"hydrocarbons_estimate", {1, 2}, false, 0, MethaneEthane()},
+        PairCase{"hydrocarbons_zero_setting", {1, 2}, true, 0, 0},
+        PairCase{"water_hexane_at_load", {8, 19}, false, 0, 0.5},
+        PairCase{"water_hexane_after_temperature_update", {8, 19}, false, 300, 0.48},
+        PairCase{"water_methane_after_temperature_update", {1, 19}, false, 300, 0.5},
+        PairCase{"h2s_hexane_correlation", {8, 15}, false, 0, HexaneLightGas(15)},
+        PairCase{"co2_nitrogen_no_rule", {13, 14}, false, 0, 0},
+        PairCase{
+            "water_co2_quadratic", {14, 19}, false, 320, -0.5572 + 0.001879 * 320 - 1.274e-06 * 320 * 320}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PRLibraryTest, SrkWaterAcentricFactorNeedsTheSoaveValue) {

@@ -20,8 +20,11 @@ TEST(PropertyPackageTest, CatalogueByTypeCode) {
     const char* name;
     bool fugacity;
   };
-  const Case cases[] = {{0, "PengRobObject", true},  {1, "SRKObject", true},    {29, "PRTwuObject", false},
-                        {30, "SRKTwuObject", false}, {31, "TSTPRObject", false}};
+  const Case cases[] = {{0, "PengRobObject", true},
+                        {1, "SRKObject", true},
+                        {29, "PRTwuObject", false},
+                        {30, "SRKTwuObject", false},
+                        {31, "TSTPRObject", false}};
   for (const Case& c : cases) {
     auto pkg = CreatePropertyPackage(c.code);
     ASSERT_NE(pkg, nullptr) << c.code;
@@ -42,13 +45,10 @@ TEST(PropertyPackageTest, ComponentStatusRule) {
     int status;
   };
   const Case cases[] = {
-      {0, 1, 1u << 0, 0},      // recommended for code 0
-      {0, 1, 1u << 1, 1},      // recommended only for SRK
-      {1, 1, 1u << 1, 0},
-      {0, 50001, ~0u, 2},      // electrolyte species are not pure components
-      {0, 70000, ~0u, 2},
-      {0, 70001, 0, 1},
-      {29, 5, 0, 0},           // codes above 24 pass
+      {0, 1, 1u << 0, 0},                                     // recommended for code 0
+      {0, 1, 1u << 1, 1},                                     // recommended only for SRK
+      {1, 1, 1u << 1, 0}, {0, 50001, ~0u, 2},                 // electrolyte species are not pure components
+      {0, 70000, ~0u, 2}, {0, 70001, 0, 1},   {29, 5, 0, 0},  // codes above 24 pass
   };
   for (const Case& c : cases) {
     auto pkg = CreatePropertyPackage(c.code);

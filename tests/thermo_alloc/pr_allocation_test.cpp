@@ -8,16 +8,16 @@
 #include <new>
 #include <vector>
 
-#include "thermo/pr_test_support.h"
 #include "thermo/eos/pr_derivatives.h"
 #include "thermo/eos/pr_library.h"
 #include "thermo/peng_robinson.h"
+#include "thermo/pr_test_support.h"
 #include "thermo/thermo.h"
 
 namespace {
 std::atomic<long> g_allocations{0};
 std::vector<double>* volatile g_probe = nullptr;
-}
+}  // namespace
 
 void* operator new(std::size_t size) {
   ++g_allocations;
@@ -55,7 +55,8 @@ TEST_P(PRAllocationTest, EvaluationPathsDoNotAllocate) {
   std::vector<double> x1 = {0.02, 0.03, 0.1, 0.15, 0.6, 0.01, 0.04, 0.05};
   std::vector<double> x2(n, 0.0);
   x2[7] = 1;
-  std::vector<double> k1(n), k2(n), l0(n), l1(n), l2(n), lk(n), dlk(n), store(static_cast<std::size_t>(n) * n);
+  std::vector<double> k1(n), k2(n), l0(n), l1(n), l2(n), lk(n), dlk(n),
+      store(static_cast<std::size_t>(n) * n);
   std::vector<double*> rows(n);
   for (int k = 0; k < n; ++k) rows[k] = store.data() + static_cast<std::size_t>(k) * n;
   double* comps[4] = {y.data(), x1.data(), x2.data(), z.data()};
@@ -107,8 +108,9 @@ TEST_P(PRAllocationTest, EvaluationPathsDoNotAllocate) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Packages, PRAllocationTest,
-                         ::testing::Values(AllocCase{"PengRobinson", kPkgPengRobinson}, AllocCase{"SoaveRK", kPkgSoaveRK},
-                                           AllocCase{"PRTwu", kPkgPRTwu}, AllocCase{"TwuSimTassone", kPkgTwuSimTassone}),
+                         ::testing::Values(AllocCase{"PengRobinson", kPkgPengRobinson},
+                                           AllocCase{"SoaveRK", kPkgSoaveRK}, AllocCase{"PRTwu", kPkgPRTwu},
+                                           AllocCase{"TwuSimTassone", kPkgTwuSimTassone}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -21,8 +21,8 @@ namespace {
 // carries over from one call to the next.
 struct PRDerivativeCache {
   int count = 0;
-  std::vector<double> da;     // n x n: d a_ij / dT
-  std::vector<double> d2a;    // n x n: d2 a_ij / dT2
+  std::vector<double> da;   // n x n: d a_ij / dT
+  std::vector<double> d2a;  // n x n: d2 a_ij / dT2
   std::vector<double> s, ds, d2s;
   std::vector<double> sum_a, dsum_a;  // sum_j x_j a_ij and its T-derivative
   std::vector<double> dz_dn;
@@ -80,22 +80,45 @@ void KijSlope(int i, int j, double t, double* dk, double* d2k) {
     }
     if (twu_row) return;  // the Twu water values are handled as constants here
     switch (o->id) {
-      case 54: *dk = 0.00135; return;
-      case 511: *dk = 0.00049013; return;
-      case 13: *dk = 0.0067 + 2 * -4.686e-06 * t; *d2k = 2 * -4.686e-06; return;
-      case 14: *dk = 0.001879 + 2 * -1.274e-06 * t; *d2k = 2 * -1.274e-06; return;
-      case 15: *dk = 0.001565 + 2 * -1.142e-06 * t; *d2k = 2 * -1.142e-06; return;
-      default: return;
+      case 54:
+        *dk = 0.00135;
+        return;
+      case 511:
+        *dk = 0.00049013;
+        return;
+      case 13:
+        *dk = 0.0067 + 2 * -4.686e-06 * t;
+        *d2k = 2 * -4.686e-06;
+        return;
+      case 14:
+        *dk = 0.001879 + 2 * -1.274e-06 * t;
+        *d2k = 2 * -1.274e-06;
+        return;
+      case 15:
+        *dk = 0.001565 + 2 * -1.142e-06 * t;
+        *d2k = 2 * -1.142e-06;
+        return;
+      default:
+        return;
     }
   }
   if (pair(54, &o)) {
     double g0, c;
     const int id = o->id;
-    if (id == 16) { g0 = -0.19285; c = 691.44; }
-    else if (id == 17) { g0 = 0.46717; c = 1012.7; }
-    else if (id == 24) { g0 = 0.10433; c = 739.91; }
-    else if (id >= 323 && id <= 325) { g0 = -0.08432; c = 706.23; }
-    else return;
+    if (id == 16) {
+      g0 = -0.19285;
+      c = 691.44;
+    } else if (id == 17) {
+      g0 = 0.46717;
+      c = 1012.7;
+    } else if (id == 24) {
+      g0 = 0.10433;
+      c = 739.91;
+    } else if (id >= 323 && id <= 325) {
+      g0 = -0.08432;
+      c = 706.23;
+    } else
+      return;
     const double k = std::exp(g0 - c / t);
     *dk = k * c / (t * t);
     *d2k = k * (c * c / (t * t * t * t) - 2 * c / (t * t * t));
@@ -189,7 +212,8 @@ double DLnPhi(const LibraryStateBlock& s, const Phase& ph, const LnPhiTerms& k, 
               double psi, double d_psi, double dz, double d_aa, double d_bb) {
   const double dq = k.q * (d_aa / ph.aa - d_bb / ph.bb);
   const double dl = (dz + s.delta1 * d_bb) / k.zd1 - (dz + s.delta2 * d_bb) / k.zd2;
-  return d_beta * (ph.z - 1) + beta * dz - (dz - d_bb) / k.zb - (dq * psi * ph.l + k.q * d_psi * ph.l + k.q * psi * dl);
+  return d_beta * (ph.z - 1) + beta * dz - (dz - d_bb) / k.zb -
+         (dq * psi * ph.l + k.q * d_psi * ph.l + k.q * psi * dl);
 }
 
 }  // namespace
@@ -198,7 +222,8 @@ void FreePRDerivativeCache() { g_cache.reset(); }
 
 int PRLastRootCode() { return g_cache ? g_cache->root_code : 0; }
 
-void IdealGasPropertyDerivatives(double t, const double* x, PropertyResultRecord* h, PropertyResultGroup* group) {
+void IdealGasPropertyDerivatives(double t, const double* x, PropertyResultRecord* h,
+                                 PropertyResultGroup* group) {
   const ThermoCurrentState& cs = ThermoState();
   const int n = cs.n;
   const double r = GasConstantR();
@@ -207,10 +232,13 @@ void IdealGasPropertyDerivatives(double t, const double* x, PropertyResultRecord
   auto pure = [&](int k, double* hk, double* sk) {
     const CompInfo& c = *cs.cmps[k];
     const double* q = c.idlh;
-    auto poly = [q](double tt) { return q[0] + tt * (q[1] + tt * (q[2] + tt * (q[3] + tt * (q[4] + tt * q[5])))); };
+    auto poly = [q](double tt) {
+      return q[0] + tt * (q[1] + tt * (q[2] + tt * (q[3] + tt * (q[4] + tt * q[5]))));
+    };
     const double hf = c.htform == -32767.0f ? 0.0 : c.htform;
     *hk = c.molw * (poly(t) - poly(298.15)) + hf;
-    *sk = c.molw * (q[1] * std::log(t) + t * (2 * q[2] + t * (1.5 * q[3] + t * (4.0 / 3.0 * q[4] + t * 1.25 * q[5]))) + q[6]);
+    *sk = c.molw * (q[1] * std::log(t) +
+                    t * (2 * q[2] + t * (1.5 * q[3] + t * (4.0 / 3.0 * q[4] + t * 1.25 * q[5]))) + q[6]);
   };
   if (h) {
     if (h->value) *h->value = hh;
@@ -253,8 +281,8 @@ void IdealGasPropertyDerivatives(double t, const double* x, PropertyResultRecord
   }
 }
 
-int PRDerivativeCore(double t, double p, const double* x, int liquid, int root_option, FugacityResultRecord* fug,
-                     PropertyResultRecord* h, PropertyResultGroup* group) {
+int PRDerivativeCore(double t, double p, const double* x, int liquid, int root_option,
+                     FugacityResultRecord* fug, PropertyResultRecord* h, PropertyResultGroup* group) {
   if (!PRCurrentTables() || !PRCurrentTables()->state) return 0;
   const int n = PRCount();
   PRDerivativeCache& c = EnsureCache(n);
@@ -338,7 +366,9 @@ int PRDerivativeCore(double t, double p, const double* x, int liquid, int root_o
   const double daa_dp = ph.aa / p, dbb_dp = ph.bb / p;
   const double dz_dt = RootDerivative(s, ph, code, daa_dt, dbb_dt);
   const double dz_dp = RootDerivative(s, ph, code, daa_dp, dbb_dp);
-  auto dz_dn = [&](int kk) { return RootDerivative(s, ph, code, 2 * c.sum_a[kk] * s.p_over_rt2, recs[kk].b * s.p_over_rt); };
+  auto dz_dn = [&](int kk) {
+    return RootDerivative(s, ph, code, 2 * c.sum_a[kk] * s.p_over_rt2, recs[kk].b * s.p_over_rt);
+  };
   int ok = 0;
 
   if (fug) {
@@ -353,16 +383,21 @@ int PRDerivativeCore(double t, double p, const double* x, int liquid, int root_o
       const double psi = 2 * c.sum_a[i] / ph.a - beta;
       if (fug->ln_phi) {
         double lf;
-        if (dead) lf = 500;
-        else if (trace) lf = -230.3;
-        else lf = beta * (ph.z - 1) - std::log(k.zb) - psi * k.q * ph.l + std::log(x[i]) + ln_p;
+        if (dead)
+          lf = 500;
+        else if (trace)
+          lf = -230.3;
+        else
+          lf = beta * (ph.z - 1) - std::log(k.zb) - psi * k.q * ph.l + std::log(x[i]) + ln_p;
         const double x_term = trace ? std::log(1e-100) + ln_p : std::log(x[i]) + ln_p;
         fug->ln_phi[i] = fug->fugacity ? lf : lf - x_term;
       }
       if (fug->d_p) {
         double d;
-        if (dead || trace) d = fug->fugacity ? 0 : -1 / p;
-        else d = DLnPhi(s, ph, k, beta, 0, psi, 0, dz_dp, daa_dp, dbb_dp) + (fug->fugacity ? 1 / p : 0);
+        if (dead || trace)
+          d = fug->fugacity ? 0 : -1 / p;
+        else
+          d = DLnPhi(s, ph, k, beta, 0, psi, 0, dz_dp, daa_dp, dbb_dp) + (fug->fugacity ? 1 / p : 0);
         fug->d_p[i] = d;
       }
       if (fug->d_t) {
@@ -391,7 +426,8 @@ int PRDerivativeCore(double t, double p, const double* x, int liquid, int root_o
           const double beta = recs[j].b / ph.b;
           const double d_beta = -recs[j].b * recs[kk].b / (ph.b * ph.b);
           const double psi = 2 * c.sum_a[j] / ph.a - beta;
-          const double d_psi = 2 * (recs[j].a_ij[kk] / ph.a - 2 * c.sum_a[j] * c.sum_a[kk] / (ph.a * ph.a)) - d_beta;
+          const double d_psi =
+              2 * (recs[j].a_ij[kk] / ph.a - 2 * c.sum_a[j] * c.sum_a[kk] / (ph.a * ph.a)) - d_beta;
           row[j] = DLnPhi(s, ph, k, beta, d_beta, psi, d_psi, dzk, daa, dbb);
         }
         if (fug->fugacity && !dead && x[kk] >= 1e-100) row[kk] += 1 / x[kk];
@@ -468,7 +504,8 @@ int PRDerivativeCore(double t, double p, const double* x, int liquid, int root_o
   return ok;
 }
 
-int PRFugacityDerivatives(double t, double p, const double* x, int code, int root_option, FugacityResultRecord* rec) {
+int PRFugacityDerivatives(double t, double p, const double* x, int code, int root_option,
+                          FugacityResultRecord* rec) {
   if (!rec) return 0;
   const int n = ThermoState().n;
   if (code == 0) {
@@ -495,8 +532,8 @@ int PRFugacityDerivatives(double t, double p, const double* x, int code, int roo
   return ok > 0 ? 1 : 0;
 }
 
-int PRPropertyDerivatives(double t, double p, const double* x, int code, int root_option, PropertyResultRecord* h,
-                          PropertyResultGroup* group) {
+int PRPropertyDerivatives(double t, double p, const double* x, int code, int root_option,
+                          PropertyResultRecord* h, PropertyResultGroup* group) {
   const int n = ThermoState().n;
   auto fill = [n](PropertyResultRecord* rec, double value) {
     if (!rec) return;

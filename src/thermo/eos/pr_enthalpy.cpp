@@ -30,7 +30,8 @@ void PRDepartures(double* cp_dep, double* h_dep, double* s_dep, double v, double
   if (ratio < 1e-300) ratio = 1e-300;
   const double l = (b_m == 0 || s.delta_diff == 0) ? std::log(ratio) : std::log(ratio) / (b_m * s.delta_diff);
   const double dp_dt = r / (v - b_m) - da / (d1 * d2);
-  const double minus_dp_dv = rt / ((v - b_m) * (v - b_m)) - a_m * (2 * v + s.delta_sum * b_m) / ((d1 * d2) * (d1 * d2));
+  const double minus_dp_dv =
+      rt / ((v - b_m) * (v - b_m)) - a_m * (2 * v + s.delta_sum * b_m) / ((d1 * d2) * (d1 * d2));
   *cp_dep = t * dp_dt * dp_dt / minus_dp_dv - l * t * d2a - r;
   *h_dep = l * (a_m - t * da) + p * v - rt;
   double vr = (v - b_m) / rt;

@@ -89,7 +89,8 @@ PRLibraryTables* PRCurrentTables();
 // New state block for the current type code; clears the tables. Returns 0.
 int InitPRLibState();
 // Adds (index == count), replaces (index < count) or, with index -3, removes the last component.
-int LoadComponentData(int index, CompInfo* info, const LibraryFileSet& files, const ComponentLoadContext* ctx);
+int LoadComponentData(int index, CompInfo* info, const LibraryFileSet& files,
+                      const ComponentLoadContext* ctx);
 // Exchanges neighbouring components i and j. Returns 0.
 int SwapComponentData(int i, int j);
 void FreeComponentData();

@@ -122,8 +122,10 @@ int PROrder(double t, double p, double* const* x, int* codes, double* frac, int 
     const bool pr_form = code == 0 || code == 8;
     const double r = s.r;
     double fp, x_comp, g, v_star;
-    if (pr_form) fp = 3 * z * z - 2 * (1 - b) * z + a - 2 * b - 3 * b * b;
-    else fp = 3 * z * z - 2 * z + a - b - b * b;
+    if (pr_form)
+      fp = 3 * z * z - 2 * (1 - b) * z + a - 2 * b - 3 * b * b;
+    else
+      fp = 3 * z * z - 2 * z + a - b - b * b;
     const double d = z * fp;
     if (std::fabs(d) <= 1e-30) {
       x_comp = 1 / p;
@@ -159,8 +161,10 @@ int PROrder(double t, double p, double* const* x, int* codes, double* frac, int 
         codes[0] = 1;
         double light = 0, heavy = 0;
         for (int i = 0; i < n; ++i) {
-          if (cs.cmps[i]->boil <= 230) light += x[0][i];
-          else heavy += x[0][i];
+          if (cs.cmps[i]->boil <= 230)
+            light += x[0][i];
+          else
+            heavy += x[0][i];
         }
         double w0, h0, w1, h1;
         sums(0, &w0, &h0);

@@ -16,7 +16,8 @@ bool ParameterFile::Load(const std::string& path, std::string* error) {
   }
   const std::streamoff size = in.tellg();
   if (size < 0 || static_cast<std::size_t>(size) > kMaxFileSize) {
-    if (error) *error = "\"" + path + "\" is larger than the limit of " + std::to_string(kMaxFileSize) + " bytes";
+    if (error)
+      *error = "\"" + path + "\" is larger than the limit of " + std::to_string(kMaxFileSize) + " bytes";
     return false;
   }
   bytes_.resize(static_cast<std::size_t>(size));
@@ -65,22 +66,29 @@ int ReadEntry(const ParameterFile& index, const ParameterFile& data, int id, boo
   if (slot < 0 || index.Size() == 0) return 0;  // an empty index file holds no entries
   std::int32_t position = 0;
   if (!index.ReadInt32(static_cast<std::size_t>(slot), &position)) {
-    if (error) *error = "index file \"" + index.Path() + "\" ends before the slot of id " + std::to_string(id);
+    if (error)
+      *error = "index file \"" + index.Path() + "\" ends before the slot of id " + std::to_string(id);
     return -1;
   }
   if (position == -32767) return 0;
   if (position < 0) {
-    if (error) *error = "index slot of id " + std::to_string(id) + " holds the negative position " + std::to_string(position);
+    if (error)
+      *error = "index slot of id " + std::to_string(id) + " holds the negative position " +
+               std::to_string(position);
     return -1;
   }
   std::size_t at = static_cast<std::size_t>(position);
   std::int32_t stored_id = 0;
   if (!data.ReadInt32(at, &stored_id)) {
-    if (error) *error = "data position " + std::to_string(position) + " of id " + std::to_string(id) + " lies beyond the end of \"" + data.Path() + "\"";
+    if (error)
+      *error = "data position " + std::to_string(position) + " of id " + std::to_string(id) +
+               " lies beyond the end of \"" + data.Path() + "\"";
     return -1;
   }
   if (stored_id != id) {
-    if (error) *error = "data entry at " + std::to_string(position) + " holds id " + std::to_string(stored_id) + ", expected " + std::to_string(id);
+    if (error)
+      *error = "data entry at " + std::to_string(position) + " holds id " + std::to_string(stored_id) +
+               ", expected " + std::to_string(id);
     return -1;
   }
   at += 4;
@@ -97,13 +105,17 @@ int ReadEntry(const ParameterFile& index, const ParameterFile& data, int id, boo
   for (;;) {
     float partner = 0;
     if (!data.ReadFloat(at, &partner)) {
-      if (error) *error = "pair list of id " + std::to_string(id) + " is not ended by -32747 before the end of the data file";
+      if (error)
+        *error = "pair list of id " + std::to_string(id) +
+                 " is not ended by -32747 before the end of the data file";
       return -1;
     }
     at += 4;
     if (partner == kPairListEnd) break;
     if (!(partner > -2.0e9f && partner < 2.0e9f)) {
-      if (error) *error = "pair list of id " + std::to_string(id) + " holds a partner id that is not a number in range";
+      if (error)
+        *error =
+            "pair list of id " + std::to_string(id) + " holds a partner id that is not a number in range";
       return -1;
     }
     float k = 0;
@@ -113,7 +125,9 @@ int ReadEntry(const ParameterFile& index, const ParameterFile& data, int id, boo
     }
     at += 4;
     if (entry->pairs.size() >= kMaxPairsPerEntry) {
-      if (error) *error = "pair list of id " + std::to_string(id) + " exceeds " + std::to_string(kMaxPairsPerEntry) + " pairs";
+      if (error)
+        *error = "pair list of id " + std::to_string(id) + " exceeds " + std::to_string(kMaxPairsPerEntry) +
+                 " pairs";
       return -1;
     }
     entry->pairs.emplace_back(partner, k);

@@ -27,9 +27,9 @@ bool ReadFloat(BinaryFile& f, float& v) {
 
 // The 34 doubles from Omega_a to the last working double, in stored order.
 double* StateDouble(LibraryStateBlock& s, int k) {
-  double* head[16] = {&s.omega_a, &s.omega_b, &s.kappa0, &s.kappa1,   &s.kappa2,   &s.delta1,
-                      &s.delta2,  &s.delta_diff, &s.delta_sum, &s.delta_prod, &s.r, &s.t,
-                      &s.p,       &s.rt,      &s.p_over_rt2, &s.p_over_rt};
+  double* head[16] = {&s.omega_a, &s.omega_b,    &s.kappa0,     &s.kappa1,     &s.kappa2, &s.delta1,
+                      &s.delta2,  &s.delta_diff, &s.delta_sum,  &s.delta_prod, &s.r,      &s.t,
+                      &s.p,       &s.rt,         &s.p_over_rt2, &s.p_over_rt};
   return k < 16 ? head[k] : &s.work[k - 16];
 }
 
@@ -64,8 +64,8 @@ int StoreComponentData(BinaryFile& file) {
   file.Write(s.c1);
   file.Write(s.c0);
   file.WriteDoubleArray(s.fug, 7);
-  for (std::int32_t v : {s.kappa_option, s.use_eos_liquid_density, s.smooth_liquid_density, s.modify_h2_critical,
-                         s.use_water_gas_kij, s.twu_light_flag}) {
+  for (std::int32_t v : {s.kappa_option, s.use_eos_liquid_density, s.smooth_liquid_density,
+                         s.modify_h2_critical, s.use_water_gas_kij, s.twu_light_flag}) {
     file.Write(v);
   }
   file.Write(static_cast<std::int32_t>(tables->pairs.size()));
@@ -95,7 +95,9 @@ int RecallComponentData(BinaryFile& file, int count) {
     r.a_ij.assign(n, 0.0);
     std::int32_t revision = -1;
     if (!file.Read(revision)) return -3;
-    if (revision != 0) return file.Fail("component record " + std::to_string(i) + " has revision " + std::to_string(revision)), -3;
+    if (revision != 0)
+      return file.Fail("component record " + std::to_string(i) + " has revision " + std::to_string(revision)),
+             -3;
     file.Read(r.b);
     file.Read(r.kappa);
     file.Read(r.a_c);
@@ -115,7 +117,8 @@ int RecallComponentData(BinaryFile& file, int count) {
     return -3;
   }
   if (stored_count != count) {
-    file.Fail("library state holds " + std::to_string(stored_count) + " components, the package " + std::to_string(count));
+    file.Fail("library state holds " + std::to_string(stored_count) + " components, the package " +
+              std::to_string(count));
     return -3;
   }
   s.count = count;
@@ -144,7 +147,8 @@ int RecallComponentData(BinaryFile& file, int count) {
   if (revision == 2) {
     double option = 0;
     file.Read(option);
-    s.kappa_option = option >= -2147483648.0 && option <= 2147483647.0 ? static_cast<std::int32_t>(option) : 0;
+    s.kappa_option =
+        option >= -2147483648.0 && option <= 2147483647.0 ? static_cast<std::int32_t>(option) : 0;
   } else if (revision >= 3) {
     file.Read(s.kappa_option);
     file.Read(s.use_eos_liquid_density);

@@ -270,7 +270,8 @@ void MarkName(CompInfo* info) {
 
 }  // namespace
 
-int LoadComponentData(int index, CompInfo* info, const LibraryFileSet& files, const ComponentLoadContext* ctx) {
+int LoadComponentData(int index, CompInfo* info, const LibraryFileSet& files,
+                      const ComponentLoadContext* ctx) {
   if (!g_tables || !g_tables->state) return -3;
   ThermoCurrentState& cs = ThermoState();
   LibraryStateBlock& s = *g_tables->state;
