@@ -207,6 +207,35 @@ INSTANTIATE_TEST_SUITE_P(Points, EquilibriumFlashSaturationTest,
                                            SaturationCase{"ReferenceSrkDew", false, 1, 1.0, 2000.0}),
                          [](const auto& info) { return info.param.name; });
 
+// With the sorter marking water as the primary component of Liquid1, the water-rich liquid of a three-phase
+// answer moves to the first liquid slot; without sorting it stays second.
+TEST(EquilibriumFlashClassSorterTest, WaterRichLiquidFollowsThePrimaryComponents) {
+  CubicFlashPackage pkg(0, flash_test::Components({1, 3, 8, 19}));
+  StabilityTest options(&pkg);
+  EquilibriumFlashClass driver(&pkg, &options);
+  FlashCalculation plain;
+  plain.t = 320.0;
+  plain.p = 1000.0;
+  plain.z = {0.3, 0.1, 0.2, 0.4};
+  ASSERT_EQ(driver.Flash(kFlashTP, &plain), kFlashOk);
+  ASSERT_GT(plain.x[2][3], 0.9);  // the flash puts the aqueous liquid second
+
+  PhaseSorterHelper sorter;
+  sorter.SetComponentCount(4);
+  sorter.SpecifySortMethod(1);
+  sorter.SpecifyLiquid1Flag(3, 1);
+  driver.SetPhaseSorter(&sorter);
+  FlashCalculation sorted;
+  sorted.t = 320.0;
+  sorted.p = 1000.0;
+  sorted.z = plain.z;
+  ASSERT_EQ(driver.Flash(kFlashTP, &sorted), kFlashOk);
+  EXPECT_GT(sorted.x[1][3], 0.9);
+  EXPECT_NEAR(sorted.fractions[1], plain.fractions[2], 1e-12);
+  EXPECT_NEAR(sorted.fractions[0], plain.fractions[0], 1e-12);
+  EXPECT_NEAR(sorted.h_phase[1], plain.h_phase[2], 1e-9);
+}
+
 INSTANTIATE_TEST_SUITE_P(States, EquilibriumFlashClassTest, ::testing::ValuesIn(Cases()),
                          [](const auto& info) { return info.param.name; });
 

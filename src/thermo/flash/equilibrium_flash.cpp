@@ -372,6 +372,41 @@ int EquilibriumFlashClass::Flash(int kind, FlashCalculation* calc) {
     calc->residual = RefineIsothermal(t, p, comps, calc->flags, fr, refine_iterations_);
   }
   package_->Enth(t, p, comps, calc->flags, fr, h, s, calc->cp_phase, calc->v_phase);
+  if (sorter_ != nullptr) {
+    // Phase records in the flash's order; the sorter reorders them and the answer follows.
+    FlashRequest records[3];
+    FlashRequest* order[3];
+    for (int k = 0; k < 3; ++k) {
+      records[k].kind = k == 0 ? FlashRequest::kVapour : FlashRequest::kLiquid;
+      if (k == 0 && !(calc->flags[0] != 0 && fr[0] > 0.0)) records[k].kind = FlashRequest::kNone;
+      records[k].fraction = fr[k];
+      records[k].composition = comps[k];
+      order[k] = &records[k];
+    }
+    sorter_->SortPhases(order);
+    std::vector<double> xs[3];
+    int flags[3];
+    double frs[3], hs[3], ss[3], cps[3], vs[3];
+    for (int k = 0; k < 3; ++k) {
+      const int from = static_cast<int>(order[k] - records);
+      xs[k] = calc->x[from];
+      flags[k] = calc->flags[from];
+      frs[k] = fr[from];
+      hs[k] = h[from];
+      ss[k] = s[from];
+      cps[k] = calc->cp_phase[from];
+      vs[k] = calc->v_phase[from];
+    }
+    for (int k = 0; k < 3; ++k) {
+      calc->x[k] = xs[k];
+      calc->flags[k] = flags[k];
+      fr[k] = frs[k];
+      h[k] = hs[k];
+      s[k] = ss[k];
+      calc->cp_phase[k] = cps[k];
+      calc->v_phase[k] = vs[k];
+    }
+  }
   calc->t = t;
   calc->p = p;
   calc->vf = fr[0];

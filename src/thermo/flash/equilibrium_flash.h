@@ -6,6 +6,7 @@
 #include "thermo/flash/flash3.h"
 #include "thermo/flash/flash_package.h"
 #include "thermo/flash/phase_estimate_store.h"
+#include "thermo/flash/phase_sorter_helper.h"
 #include "thermo/flash/phase_stability_tester.h"
 #include "thermo/flash/stability_test.h"
 
@@ -58,6 +59,8 @@ class EquilibriumFlashClass {
   int Flash(int kind, FlashCalculation* calc);
 
   PhaseEstimateStore& EstimateStore() { return *estimates_; }
+  // The fluid package's phase sorter, applied to every answer (none: the phases keep the flash's order).
+  void SetPhaseSorter(const PhaseSorterHelper* sorter) { sorter_ = sorter; }
   bool enthalpy_first_ = false;
   int refine_iterations_ = 5000;
 
@@ -69,6 +72,7 @@ class EquilibriumFlashClass {
 
   FlashPackage* package_;
   const StabilityTest* options_;
+  const PhaseSorterHelper* sorter_ = nullptr;
   std::unique_ptr<PhaseEstimateStore> estimates_;
   std::unique_ptr<PhaseStabilityTester> tester_;
   Flash3Info last_info_;
