@@ -16,7 +16,7 @@ namespace vexor {
 class ObjectIdTable {
  public:
   bool storing = false;
-  std::unordered_map<const Viewable*, std::size_t> ids;  // store: id = position in the table + 1
+  PointerIndex<std::size_t> ids;  // store: id = position in the table + 1
   std::uint64_t dropped = 0;                                // store: references written as null
   std::vector<Viewable*> objects;                           // recall: by id - 1 (null: dropped)
 };
@@ -101,11 +101,11 @@ ObjectManager::ObjectManager(Viewable* manager_object)
 ObjectManager::~ObjectManager() { DestroyObjects(); }
 
 std::size_t ObjectManager::IndexOf(const Viewable* object) const {
-  auto it = index_.find(object);
-  return it == index_.end() ? SIZE_MAX : it->second;
+  const std::size_t* i = index_.Find(object);
+  return i == nullptr ? SIZE_MAX : *i;
 }
 
-bool ObjectManager::HoldsObject(const Viewable* object) const { return index_.count(object) != 0; }
+bool ObjectManager::HoldsObject(const Viewable* object) const { return index_.Contains(object); }
 
 bool ObjectManager::OwnsObject(const Viewable* object) const {
   std::size_t i = IndexOf(object);
@@ -114,7 +114,7 @@ bool ObjectManager::OwnsObject(const Viewable* object) const {
 
 bool ObjectManager::AddObject(Viewable* object) {
   if (object == nullptr || HoldsObject(object)) return false;
-  index_[object] = entries_.size();
+  index_.Insert(object, entries_.size());
   entries_.push_back(Entry{object, nullptr});
   object->SetObjectManager(this);
   object->AddDeathPostee(watcher_.get());
@@ -129,7 +129,7 @@ Viewable* ObjectManager::AdoptObject(std::unique_ptr<Viewable> object) {
     raw->RemoveDeathPostee(watcher_.get());
     entries_[i].owned = std::move(object);
   } else {
-    index_[raw] = entries_.size();
+    index_.Insert(raw, entries_.size());
     entries_.push_back(Entry{raw, std::move(object)});
   }
   raw->SetObjectManager(this);
@@ -140,10 +140,10 @@ Viewable* ObjectManager::AdoptObject(std::unique_ptr<Viewable> object) {
 void ObjectManager::Forget(Viewable* object) {
   std::size_t i = IndexOf(object);
   if (i == SIZE_MAX) return;
-  index_.erase(object);
+  index_.Erase(object);
   (void)entries_[i].owned.release();  // only watched (not owned) objects reach here
   entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(i));
-  for (std::size_t k = i; k < entries_.size(); ++k) index_[entries_[k].object] = k;
+  for (std::size_t k = i; k < entries_.size(); ++k) index_.Assign(entries_[k].object, k);
 }
 
 std::unique_ptr<Viewable> ObjectManager::ReleaseObject(Viewable* object) {
@@ -153,12 +153,12 @@ std::unique_ptr<Viewable> ObjectManager::ReleaseObject(Viewable* object) {
   if (owned == nullptr) object->RemoveDeathPostee(watcher_.get());
   if (object->GetObjectManager() == this) object->SetObjectManager(nullptr);
   if (object->GetHolder() == this) object->SetHolder(nullptr);
-  index_.erase(object);
+  index_.Erase(object);
   if (i + 1 == entries_.size()) {
     entries_.pop_back();
   } else {
     entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(i));
-    for (std::size_t k = i; k < entries_.size(); ++k) index_[entries_[k].object] = k;
+    for (std::size_t k = i; k < entries_.size(); ++k) index_.Assign(entries_[k].object, k);
   }
   return owned;
 }
@@ -250,9 +250,8 @@ bool ObjectManager::StorePointerInternal(BinaryFile& file, const Viewable* objec
   if (table == nullptr || !table->storing) return file.Fail("a reference was stored outside an object store");
   std::uint32_t id = kNullId;
   if (object != nullptr) {
-    auto it = table->ids.find(object);
-    if (it != table->ids.end()) {
-      id = static_cast<std::uint32_t>(it->second);
+    if (const std::size_t* found = table->ids.Find(object)) {
+      id = static_cast<std::uint32_t>(*found);
     } else {
       ++table->dropped;
     }
@@ -333,13 +332,13 @@ bool ObjectManager::StoreObjects(BinaryFile& file) {
     ObjectManager* manager;
   };
   std::vector<Item> items;
-  std::unordered_map<const Viewable*, std::size_t> item_of;
-  item_of.reserve(entries_.size() + 16);
+  PointerIndex<std::size_t> item_of;
+  item_of.Reserve(entries_.size() + 16);
   items.reserve(entries_.size() + 16);
   std::unordered_set<const ObjectManager*> walked;
   auto add = [&](Viewable* object, ObjectManager* manager) {
     if (object == nullptr || !object->ShouldStore()) return false;
-    if (!item_of.try_emplace(object, items.size()).second) return false;
+    if (!item_of.Insert(object, items.size())) return false;
     items.push_back(Item{object, manager});
     return true;
   };
@@ -379,8 +378,7 @@ bool ObjectManager::StoreObjects(BinaryFile& file) {
     std::size_t n = 0;
     auto dep = [&](const Viewable* v) {
       if (v == nullptr || v == items[i].object) return;
-      auto it = item_of.find(v);
-      if (it != item_of.end()) out[n++] = it->second;
+      if (const std::size_t* index = item_of.Find(v)) out[n++] = *index;
     };
     dep(items[i].object->OwnerViewable());
     dep(items[i].manager != nullptr ? items[i].manager->ManagerViewable() : nullptr);
@@ -470,14 +468,14 @@ bool ObjectManager::StoreObjects(BinaryFile& file) {
   {
     std::vector<std::size_t> rank(items.size());
     for (std::size_t k = 0; k < order.size(); ++k) rank[order[k]] = k + 1;
-    for (auto& [object, index] : item_of) index = rank[index];
+    item_of.ForEach([&](const void*, std::size_t& index) { index = rank[index]; });
     table.ids = std::move(item_of);
   }
   IdTableScope scope(file, table);
   auto id_of = [&](const Viewable* v) -> std::uint32_t {
     if (v == nullptr) return kNullId;
-    auto it = table.ids.find(v);
-    return it == table.ids.end() ? kNullId : static_cast<std::uint32_t>(it->second);
+    const std::size_t* id = table.ids.Find(v);
+    return id == nullptr ? kNullId : static_cast<std::uint32_t>(*id);
   };
 
   ChunkHeader store;
@@ -723,7 +721,7 @@ bool ObjectManager::RecallObjects(BinaryFile& file) {
   }
 
   // Every object goes to its manager; then the checks and fix-ups. A failure undoes the whole recall.
-  index_.reserve(index_.size() + object_count);
+  index_.Reserve(index_.Size() + object_count);
   for (std::uint32_t i = 0; i < object_count; ++i) {
     if (owned[i] != nullptr) target_of[i]->AdoptObject(std::move(owned[i]));
   }

@@ -11,6 +11,7 @@
 
 #include "framework/binary_file.h"
 #include "framework/object_type_info.h"
+#include "framework/pointer_index.h"
 #include "framework/text.h"
 #include "framework/viewable.h"
 
@@ -132,7 +133,7 @@ class ObjectManager : public ObjectHolder {
 
   Viewable* manager_object_ = nullptr;
   std::vector<Entry> entries_;
-  std::unordered_map<const Viewable*, std::size_t> index_;
+  PointerIndex<std::size_t> index_;
   std::vector<ObjectManager*> required_;
   std::unique_ptr<Watcher> watcher_;
   bool recalling_ = false;
