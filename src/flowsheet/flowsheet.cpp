@@ -10,6 +10,7 @@
 #include "core/core_type_names.h"
 #include "dynamics/dynamic_flowsheet_solver.h"
 #include "flowsheet/default_names.h"
+#include "flowsheet/flowsheet_filters.h"
 #include "flowsheet/flowsheet_object.h"
 #include "flowsheet/flowsheet_solver.h"
 #include "flowsheet/unit_op_factory.h"
@@ -68,6 +69,12 @@ FlowSheet::FlowSheet(Viewable* owner, const Text& name, const ObjectTypeInfo* ty
   Viewable::SetName(name);
   CreateSolver();
   CalcLevel(kDefaultCalcLevel);
+  for (const char* type_name : DocumentFilterTypeNames()) {
+    document_filters_.push_back(std::make_unique<DocumentFilter>(this, FindObjectType(type_name)));
+  }
+  for (int kind = 0; kind < static_cast<int>(VariableFilterNames().size()); ++kind) {
+    variable_filters_.push_back(std::make_unique<VariableFilter>(this, kind));
+  }
 }
 
 FlowSheet::FlowSheet(ObjectInstanceInfo& info) : SolvableObject(info) {
@@ -76,6 +83,7 @@ FlowSheet::FlowSheet(ObjectInstanceInfo& info) : SolvableObject(info) {
 }
 
 void FlowSheet::InitMembers() {
+  for (int level = 0; level < 5; ++level) status_filters_.push_back(std::make_unique<StatusFilter>(this, level));
   ac_mode_ = kNoAutoCreate;
   insert_upstream_ = true;
   status_list_option_ = 0;
@@ -106,6 +114,9 @@ FlowSheet::~FlowSheet() {
     object.reset();
   }
   members_.clear();
+  document_filters_.clear();
+  variable_filters_.clear();
+  status_filters_.clear();
   if (solver_) {
     if (SimulationCase* the_case = Case()) {
       if (the_case->MainSolver() == solver_.get()) the_case->SetMainSolver(nullptr);
@@ -270,6 +281,83 @@ Viewable* FlowSheet::FindIndexedFlowObjectOfType(const ObjectTypeInfo* type, int
   BuildObjectList(list, type, deep);
   if (index < 0 || index >= static_cast<int>(list.size())) return nullptr;
   return list[static_cast<std::size_t>(index)];
+}
+
+void FlowSheet::BuildStatusObjectList() const {
+  for (const auto& filter : status_filters_) filter->Clear();
+  std::vector<FlowSheetObject*> list;
+  BuildObjectList(list, &FlowSheetObject::Type(), true);
+  for (FlowSheetObject* object : list) {
+    const int level = object->GetViewableStatus();
+    if (level >= 0 && level < static_cast<int>(status_filters_.size())) {
+      status_filters_[static_cast<std::size_t>(level)]->Add(object);
+    }
+  }
+}
+
+namespace {
+
+const MonikerPart& FirstPart(const VarDescription& desc) {
+  return desc.HasObjectPart() ? desc.ObjectPath().front() : desc.VariablePart();
+}
+
+int FilterIndex(const MonikerPart& part) { return part.NOffsets() > 1 ? part.Offset(1) : 0; }
+
+// The rest of a moniker behind its first object part, resolved by `found`.
+Viewable* FollowRest(Viewable* found, const VarDescription& desc) {
+  if (found == nullptr || !desc.HasObjectPart()) return found;
+  const std::string moniker = desc.GetMoniker().str();
+  const std::size_t start = !moniker.empty() && (moniker[0] == ':' || moniker[0] == '/') ? 1 : 0;
+  const std::size_t colon = moniker.find(':', start);
+  if (colon == std::string::npos) return found;
+  const VarDescription rest(std::string_view(moniker).substr(colon));
+  if (desc.ObjectPath().size() > 1 || (rest.HasVariablePart() && rest.VarDescType() == VarDescription::kKindObject)) {
+    return found->AttachedObject(rest);
+  }
+  return found;
+}
+
+template <class List>
+Viewable* FilterAt(const List& list, int index) {
+  if (index < 0 || index >= static_cast<int>(list.size())) return nullptr;
+  return list[static_cast<std::size_t>(index)].get();
+}
+
+}  // namespace
+
+Viewable* FlowSheet::AttachedObject(const VarDescription& desc) {
+  if (!desc.IsEmpty()) {
+    const MonikerPart& part = FirstPart(desc);
+    const int number = part.Offset(0);
+    const int index = FilterIndex(part);
+    if (SameNameNoCase(part.Name().str(), "DocumentFilter") && (number == 485 || number == 488 || number == 489)) {
+      return FollowRest(FilterAt(document_filters_, index), desc);
+    }
+    if (SameNameNoCase(part.Name().str(), "StatusFilter") && number == 486) {
+      if (index < 0 || index > 4) return nullptr;
+      if (index == 0) BuildStatusObjectList();
+      return FollowRest(FilterAt(status_filters_, 4 - index), desc);
+    }
+    if (SameNameNoCase(part.Name().str(), "VariableFilter") && number == 400) {
+      return FollowRest(FilterAt(variable_filters_, index), desc);
+    }
+  }
+  return SolvableObject::AttachedObject(desc);
+}
+
+void FlowSheet::Dimensions(const VarDescription& desc, DimInfo& dims) {
+  if (!desc.IsEmpty()) {
+    const MonikerPart& part = FirstPart(desc);
+    if (SameNameNoCase(part.Name().str(), "DocumentFilter")) {
+      dims.AddDim(static_cast<int>(document_filters_.size()));
+      return;
+    }
+    if (SameNameNoCase(part.Name().str(), "VariableFilter")) {
+      dims.AddDim(static_cast<int>(variable_filters_.size()));
+      return;
+    }
+  }
+  SolvableObject::Dimensions(desc, dims);
 }
 
 // ---------------------------------------------------------------- creation
@@ -507,6 +595,12 @@ Text FlowSheet::AttachedName(const Viewable* object) {
     return Text(kind) + ".400(" + member->GetName().str() + ")";
   }
   if (object != nullptr && object == solver_.get()) return "SolverObject.400";
+  for (std::size_t i = 0; i < status_filters_.size(); ++i) {
+    if (status_filters_[i].get() == object) return FormattedText("StatusFilter.486.%d", 4 - static_cast<int>(i));
+  }
+  for (std::size_t i = 0; i < document_filters_.size(); ++i) {
+    if (document_filters_[i].get() == object) return FormattedText("DocumentFilter.488.%d", static_cast<int>(i));
+  }
   return SolvableObject::AttachedName(object);
 }
 

@@ -17,7 +17,10 @@
 
 namespace vexor {
 
+class DocumentFilter;
 class FlowSheetObject;
+class StatusFilter;
+class VariableFilter;
 class FlowSheetSolver;
 class ObjectFactory;
 class ProcessStreamFactory;
@@ -150,6 +153,17 @@ class FlowSheet : public SolvableObject, public ObjectHolder {
   Text AttachedName(const Viewable* object) override;
   void DisconnectDeadObject(Viewable* dead) override;
 
+  // ---- filters: 17 document filters, 11 variable filters and 5 status filters (levels 0 to 4)
+  const std::vector<std::unique_ptr<DocumentFilter>>& DocumentFilters() const { return document_filters_; }
+  const std::vector<std::unique_ptr<VariableFilter>>& VariableFilters() const { return variable_filters_; }
+  const std::vector<std::unique_ptr<StatusFilter>>& StatusFilters() const { return status_filters_; }
+  // Refills the status filters from the status of every flowsheet object here and below.
+  void BuildStatusObjectList() const;
+  // "DocumentFilter.488.i" (485, 489), "StatusFilter.486.i" (status filter 4 - i; index 0 first rebuilds the
+  // lists), "VariableFilter.400.i"; others go to the base.
+  Viewable* AttachedObject(const VarDescription& desc) override;
+  void Dimensions(const VarDescription& desc, DimInfo& dims) override;
+
   // ---- column hooks (a plain flowsheet has no column)
   virtual bool ColFSHasBeenModified() { return false; }
   virtual bool DeleteColumnSpecsByStream(SolvableObject* stream) { return false; }
@@ -166,6 +180,9 @@ class FlowSheet : public SolvableObject, public ObjectHolder {
   void CreateSolver();
 
   std::unique_ptr<FlowSheetSolver> solver_;
+  std::vector<std::unique_ptr<DocumentFilter>> document_filters_;
+  std::vector<std::unique_ptr<VariableFilter>> variable_filters_;
+  std::vector<std::unique_ptr<StatusFilter>> status_filters_;
   std::vector<std::unique_ptr<FlowSheetObject>> owned_;
   std::vector<FlowSheetObject*> members_;
   FlowSheetObject* last_created_ = nullptr;

@@ -1,0 +1,222 @@
+#include "flowsheet/flowsheet_filters.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "flowsheet/flowsheet.h"
+#include "flowsheet/flowsheet_object.h"
+#include "framework/name_compare.h"
+#include "framework/variable_types.h"
+
+namespace vexor {
+
+namespace {
+
+const ObjectTypeInfo kDocumentFilterType(
+    {.name = "DocumentFilterObject", .class_name = "DocumentFilter", .parent = "ViewableObject",
+     .tag = "docfilter.odf", .revision = 1, .flag_byte = 0, .flag_short = 1});
+const ObjectTypeInfo kVariableFilterType(
+    {.name = "VariableFilterObject", .class_name = "VariableFilter", .parent = "ViewableObject",
+     .tag = "varfilter.odf", .revision = 1, .flag_byte = 0, .flag_short = 1});
+const ObjectTypeInfo kStatusFilterType({.name = "StatusFilterObject", .parent = "ViewableObject",
+                                        .tag = "docfilter.odf", .flag_byte = 0, .flag_short = -1});
+
+// The object-path part of a moniker when it is "FlowSheetObject.<number>..." with one of `numbers`.
+const MonikerPart* ObjectIndexPart(const VarDescription& desc, std::initializer_list<int> numbers) {
+  const MonikerPart& part = desc.HasObjectPart() ? desc.ObjectPath().front() : desc.VariablePart();
+  if (!SameNameNoCase(part.Name().str(), "FlowSheetObject")) return nullptr;
+  for (int n : numbers) {
+    if (part.Offset(0) == n) return &part;
+  }
+  return nullptr;
+}
+
+int IndexOf(const MonikerPart& part) { return part.NOffsets() > 1 && part.Offset(1) >= 0 ? part.Offset(1) : 0; }
+
+// The rest of the moniker behind its first object part.
+VarDescription Rest(const VarDescription& desc) {
+  const std::string moniker = desc.GetMoniker().str();
+  const std::size_t start = !moniker.empty() && (moniker[0] == ':' || moniker[0] == '/') ? 1 : 0;
+  const std::size_t colon = moniker.find(':', start);
+  if (colon == std::string::npos) return VarDescription();
+  return VarDescription(std::string_view(moniker).substr(colon));
+}
+
+Viewable* Follow(Viewable* found, const VarDescription& desc) {
+  if (found == nullptr) return nullptr;
+  if (desc.HasObjectPart()) {
+    const VarDescription rest = Rest(desc);
+    if (desc.ObjectPath().size() > 1 || (rest.HasVariablePart() && rest.VarDescType() == VarDescription::kKindObject)) {
+      return found->AttachedObject(rest);
+    }
+  }
+  return found;
+}
+
+template <class List>
+Viewable* Entry(const List& list, int index) {
+  if (index < 0 || index >= static_cast<int>(list.size())) return nullptr;
+  return list[static_cast<std::size_t>(index)];
+}
+
+}  // namespace
+
+int StatusResource(int level) { return 2132 + std::clamp(level, 0, 4); }
+
+const std::vector<const char*>& DocumentFilterTypeNames() {
+  static const std::vector<const char*> names = {
+      "StreamObject",        "VesselFilterType",     "HeatTransferFilterType",   "RotatingFilterType",
+      "PipingFilterType",    "SolidsHandlingFilterType", "ReactorFilterType",    "PrebuiltColumnFilterType",
+      "ShortCutColumnFilterType", "TemplateOpObject", "ComHydraulicOpObject",    "LogicalFilterType",
+      "ExtensionObjectType", "FlowShtObject",        "ColumnOpObject",           "MLEUnitOpObject",
+      "UpstreamOpFilterType"};
+  return names;
+}
+
+const std::vector<const char*>& VariableFilterNames() {
+  static const std::vector<const char*> names = {"VapourFraction", "Temperature", "Pressure",    "MolarFlow",
+                                                 "MassFlow",       "LiqVolFlow",  "HeatFlow",    "Enthalpy",
+                                                 "Entropy",        "MoleFraction", "OtherVariables"};
+  return names;
+}
+
+const std::vector<const char*>& StatusFilterNames() {
+  static const std::vector<const char*> names = {"OK", "Not Solved", "Warning", "Under-Specified", "Error"};
+  return names;
+}
+
+// ---------------------------------------------------------------- document filters
+
+const ObjectTypeInfo& DocumentFilter::Type() { return kDocumentFilterType; }
+
+DocumentFilter::DocumentFilter(FlowSheet* flowsheet, const ObjectTypeInfo* type)
+    : Viewable(flowsheet, &kDocumentFilterType), flowsheet_(flowsheet), filter_type_(type) {
+  if (type != nullptr) SetName(type->DisplayName().IsEmpty() ? type->Name() : type->DisplayName());
+}
+
+std::vector<FlowSheetObject*> DocumentFilter::Objects() const {
+  std::vector<FlowSheetObject*> list;
+  if (flowsheet_ != nullptr && filter_type_ != nullptr) flowsheet_->BuildObjectList(list, filter_type_, true);
+  return list;
+}
+
+double DocumentFilter::Value(const VarDescription& desc) {
+  if (!desc.HasObjectPart() && desc.VariableIs("ObjectStatus") && desc.Number() == 400) {
+    int highest = 0;
+    for (FlowSheetObject* object : Objects()) highest = std::max(highest, object->GetViewableStatus());
+    return StatusResource(highest);
+  }
+  return Viewable::Value(desc);
+}
+
+Viewable* DocumentFilter::AttachedObject(const VarDescription& desc) {
+  if (const MonikerPart* part = ObjectIndexPart(desc, {489, 700, 701, 710, 720})) {
+    return Follow(Entry(Objects(), IndexOf(*part)), desc);
+  }
+  return Viewable::AttachedObject(desc);
+}
+
+void DocumentFilter::Dimensions(const VarDescription& desc, DimInfo& dims) {
+  if (ObjectIndexPart(desc, {489, 700, 701, 710, 720}) != nullptr) {
+    dims.AddDim(static_cast<int>(Objects().size()));
+    return;
+  }
+  Viewable::Dimensions(desc, dims);
+}
+
+Text DocumentFilter::AttachedName(const Viewable* object) {
+  if (dynamic_cast<const FlowSheetObject*>(object) != nullptr) {
+    const std::vector<FlowSheetObject*> list = Objects();
+    auto it = std::find(list.begin(), list.end(), object);
+    if (it == list.end()) return Text();
+    return FormattedText("FlowSheetObject.489.%d", static_cast<int>(it - list.begin()));
+  }
+  return Viewable::AttachedName(object);
+}
+
+// ---------------------------------------------------------------- variable filters
+
+const ObjectTypeInfo& VariableFilter::Type() { return kVariableFilterType; }
+
+VariableFilter::VariableFilter(FlowSheet* flowsheet, int kind)
+    : Viewable(flowsheet, &kVariableFilterType), flowsheet_(flowsheet), kind_(kind) {
+  const auto& names = VariableFilterNames();
+  if (kind >= 0 && kind < static_cast<int>(names.size())) SetName(names[static_cast<std::size_t>(kind)]);
+}
+
+void VariableFilter::Add(FlowSheetObject* object) {
+  if (object == nullptr || std::find(entries_.begin(), entries_.end(), object) != entries_.end()) return;
+  entries_.push_back(object);
+  object->AddDeathPostee(this);
+}
+
+void VariableFilter::DisconnectDeadObject(Viewable* dead) {
+  entries_.erase(std::remove(entries_.begin(), entries_.end(), dead), entries_.end());
+}
+
+Viewable* VariableFilter::AttachedObject(const VarDescription& desc) {
+  if (const MonikerPart* part = ObjectIndexPart(desc, {700, 701})) {
+    if (flowsheet_ == nullptr) return nullptr;
+    return Follow(Entry(entries_, IndexOf(*part)), desc);
+  }
+  return Viewable::AttachedObject(desc);
+}
+
+void VariableFilter::Dimensions(const VarDescription& desc, DimInfo& dims) {
+  if (ObjectIndexPart(desc, {700, 701}) != nullptr) {
+    dims.AddDim(static_cast<int>(entries_.size()));
+    return;
+  }
+  Viewable::Dimensions(desc, dims);
+}
+
+// ---------------------------------------------------------------- status filters
+
+const ObjectTypeInfo& StatusFilter::Type() { return kStatusFilterType; }
+
+StatusFilter::StatusFilter(FlowSheet* flowsheet, int level)
+    : Viewable(flowsheet, &kStatusFilterType), flowsheet_(flowsheet), level_(level) {
+  const auto& names = StatusFilterNames();
+  if (level >= 0 && level < static_cast<int>(names.size())) SetName(names[static_cast<std::size_t>(level)]);
+}
+
+void StatusFilter::Clear() {
+  for (FlowSheetObject* object : entries_) object->RemoveDeathPostee(this);
+  entries_.clear();
+}
+
+void StatusFilter::Add(FlowSheetObject* object) {
+  if (object == nullptr) return;
+  entries_.push_back(object);
+  object->AddDeathPostee(this);
+}
+
+void StatusFilter::DisconnectDeadObject(Viewable* dead) {
+  entries_.erase(std::remove(entries_.begin(), entries_.end(), dead), entries_.end());
+}
+
+double StatusFilter::Value(const VarDescription& desc) {
+  if (!desc.HasObjectPart() && desc.VariableIs("ObjectStatus") && desc.Number() == 401) return StatusResource(level_);
+  return Viewable::Value(desc);
+}
+
+Viewable* StatusFilter::AttachedObject(const VarDescription& desc) {
+  if (const MonikerPart* part = ObjectIndexPart(desc, {487})) return Follow(Entry(entries_, IndexOf(*part)), desc);
+  return Viewable::AttachedObject(desc);
+}
+
+void StatusFilter::Dimensions(const VarDescription& desc, DimInfo& dims) {
+  if (ObjectIndexPart(desc, {487}) != nullptr) {
+    dims.AddDim(static_cast<int>(entries_.size()));
+    return;
+  }
+  Viewable::Dimensions(desc, dims);
+}
+
+Text StatusFilter::AttachedName(const Viewable* object) {
+  auto it = std::find(entries_.begin(), entries_.end(), object);
+  if (it != entries_.end()) return FormattedText("FlowSheetObject.487.%d", static_cast<int>(it - entries_.begin()));
+  return Viewable::AttachedName(object);
+}
+
+}  // namespace vexor
