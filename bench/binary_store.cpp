@@ -24,12 +24,14 @@ class BenchNode : public Viewable {
 
 bool StoreBenchNode(Viewable& object, BinaryFile& file) {
   auto& n = static_cast<BenchNode&>(object);
-  return file.Write(n.value) && file.Write(n.weight) && TheGlobalObjectManager().StorePointerInternal(file, n.next);
+  return file.Write(n.value) && file.Write(n.weight) &&
+         TheGlobalObjectManager().StorePointerInternal(file, n.next);
 }
 
 bool RecallBenchNode(Viewable& object, BinaryFile& file) {
   auto& n = static_cast<BenchNode&>(object);
-  return file.Read(n.value) && file.Read(n.weight) && TheGlobalObjectManager().RecallPointerInternal(file, n.next);
+  return file.Read(n.value) && file.Read(n.weight) &&
+         TheGlobalObjectManager().RecallPointerInternal(file, n.next);
 }
 
 const ObjectTypeInfo kBenchNodeType({.name = "BenchNodeObject",

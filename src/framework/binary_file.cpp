@@ -1,12 +1,12 @@
 #include "framework/binary_file.h"
 
+#include <fmt/format.h>
+
 #include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <limits>
-
-#include <fmt/format.h>
 
 namespace vexor {
 
@@ -135,7 +135,8 @@ bool BinaryFile::Seek(std::uint64_t position) {
   if (failed_) return false;
   if (mode_ == Mode::kClosed) return Fail("seek in a file that is not open");
   if (position > data_.size()) {
-    return Fail(fmt::format("seek to offset {} beyond the end of the file ({} bytes)", position, data_.size()));
+    return Fail(
+        fmt::format("seek to offset {} beyond the end of the file ({} bytes)", position, data_.size()));
   }
   pos_ = position;
   return true;
@@ -156,7 +157,8 @@ void BinaryFile::ClearError() {
 
 bool BinaryFile::WriteRaw(const void* data, std::size_t size) {
   if (failed_) return false;
-  if (mode_ != Mode::kWrite && mode_ != Mode::kUpdate) return Fail("write to a file that is not open for writing");
+  if (mode_ != Mode::kWrite && mode_ != Mode::kUpdate)
+    return Fail("write to a file that is not open for writing");
   if (pos_ + size > kMaxFileBytes) return Fail("the file would grow beyond the largest size allowed");
   if (size == 0) return true;
   if (pos_ == data_.size()) {
@@ -182,11 +184,11 @@ bool BinaryFile::ReadRaw(void* data, std::size_t size) {
   if (mode_ == Mode::kClosed) return Fail("read from a file that is not open");
   if (size > BytesLeft()) {
     if (!chunks_.empty() && !chunks_.back().writing && chunks_.back().payload_end <= ContentEnd()) {
-      return Fail(fmt::format("read of {} bytes at offset {} runs past the end of its chunk (offset {})", size,
-                              pos_, chunks_.back().payload_end));
+      return Fail(fmt::format("read of {} bytes at offset {} runs past the end of its chunk (offset {})",
+                              size, pos_, chunks_.back().payload_end));
     }
-    return Fail(fmt::format("the file ends early: {} bytes wanted at offset {}, {} left", size, pos_,
-                            BytesLeft()));
+    return Fail(
+        fmt::format("the file ends early: {} bytes wanted at offset {}, {} left", size, pos_, BytesLeft()));
   }
   if (size > 0) std::memcpy(data, data_.data() + pos_, size);
   pos_ += size;
@@ -217,7 +219,8 @@ bool BinaryFile::Read(double& value) {
 
 bool BinaryFile::WriteText(std::string_view value) {
   if (value.size() > kMaxTextBytes) {
-    return Fail(fmt::format("a text of {} bytes is longer than a file may hold ({})", value.size(), kMaxTextBytes));
+    return Fail(
+        fmt::format("a text of {} bytes is longer than a file may hold ({})", value.size(), kMaxTextBytes));
   }
   return WriteLittle(static_cast<std::uint32_t>(value.size())) && WriteRaw(value.data(), value.size());
 }
@@ -231,7 +234,8 @@ bool BinaryFile::ReadText(std::string& value) {
                             kMaxTextBytes));
   }
   if (length > BytesLeft()) {
-    return Fail(fmt::format("a text at offset {} claims {} bytes but only {} are left", at, length, BytesLeft()));
+    return Fail(
+        fmt::format("a text at offset {} claims {} bytes but only {} are left", at, length, BytesLeft()));
   }
   value.assign(reinterpret_cast<const char*>(data_.data() + pos_), length);
   pos_ += length;
@@ -277,12 +281,14 @@ bool BinaryFile::ReadInt32Array(std::int32_t* values, std::size_t count) {
 
 bool BinaryFile::WriteDoubleVector(const std::vector<double>& values) {
   if (values.size() > kMaxCount) return Fail("an array is longer than a file may hold");
-  return WriteLittle(static_cast<std::uint32_t>(values.size())) && WriteDoubleArray(values.data(), values.size());
+  return WriteLittle(static_cast<std::uint32_t>(values.size())) &&
+         WriteDoubleArray(values.data(), values.size());
 }
 
 bool BinaryFile::WriteInt32Vector(const std::vector<std::int32_t>& values) {
   if (values.size() > kMaxCount) return Fail("an array is longer than a file may hold");
-  return WriteLittle(static_cast<std::uint32_t>(values.size())) && WriteInt32Array(values.data(), values.size());
+  return WriteLittle(static_cast<std::uint32_t>(values.size())) &&
+         WriteInt32Array(values.data(), values.size());
 }
 
 bool BinaryFile::ReadDoubleVector(std::vector<double>& values, std::uint32_t limit) {
@@ -307,11 +313,12 @@ bool BinaryFile::CheckCount(std::uint64_t count, std::size_t min_item_bytes, std
                             std::string_view what) {
   if (failed_) return false;
   if (count > limit) {
-    return Fail(fmt::format("a count of {} {} at offset {} exceeds the limit of {}", count, what, pos_, limit));
+    return Fail(
+        fmt::format("a count of {} {} at offset {} exceeds the limit of {}", count, what, pos_, limit));
   }
   if (min_item_bytes > 0 && count > BytesLeft() / min_item_bytes) {
-    return Fail(fmt::format("a count of {} {} at offset {} needs at least {} bytes but only {} are left", count,
-                            what, pos_, count * min_item_bytes, BytesLeft()));
+    return Fail(fmt::format("a count of {} {} at offset {} needs at least {} bytes but only {} are left",
+                            count, what, pos_, count * min_item_bytes, BytesLeft()));
   }
   return true;
 }

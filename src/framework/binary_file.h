@@ -117,7 +117,8 @@ class BinaryFile {
   bool ReadCount(std::uint32_t& count, std::size_t min_item_bytes, std::uint32_t limit = kMaxCount);
   bool ReadCount(std::int32_t& count, std::size_t min_item_bytes, std::uint32_t limit = kMaxCount);
   // The same check for a count obtained otherwise.
-  bool CheckCount(std::uint64_t count, std::size_t min_item_bytes, std::uint64_t limit, std::string_view what);
+  bool CheckCount(std::uint64_t count, std::size_t min_item_bytes, std::uint64_t limit,
+                  std::string_view what);
 
   // Failure state. The first message is kept; `Fail` records one from a caller (always returns false).
   bool Failed() const { return failed_; }

@@ -32,11 +32,15 @@ class BranchBaseRevision {
   bool IsAllocated() const { return allocated_; }
   int LowestRevision() const { return lowest_; }
   int HighestRevision() const { return highest_; }
-  bool ContainsRevision(int absolute) const { return allocated_ && absolute >= lowest_ && absolute <= highest_; }
+  bool ContainsRevision(int absolute) const {
+    return allocated_ && absolute >= lowest_ && absolute <= highest_;
+  }
 
   // The revision relative to this branch, or kNotOnBranch when `absolute` lies outside the branch's range
   // (or the branch has no range yet).
-  int GetRelativeRevisionNumber(int absolute) const { return ConvertAbsoluteToRelativeRevisionNumber(absolute); }
+  int GetRelativeRevisionNumber(int absolute) const {
+    return ConvertAbsoluteToRelativeRevisionNumber(absolute);
+  }
   int ConvertAbsoluteToRelativeRevisionNumber(int absolute) const {
     return ContainsRevision(absolute) ? absolute - lowest_ : kNotOnBranch;
   }

@@ -38,8 +38,8 @@ bool ChunkHeader::Create(BinaryFile& file, const BranchBaseRevision& branch, int
     if (!branch.IsAllocated()) {
       return file.Fail(fmt::format("revision branch \"{}\" has no revision range", branch.GetName().str()));
     }
-    return file.Fail(fmt::format("relative revision {} lies outside revision branch {}..{}", relative_revision,
-                                 branch.LowestRevision(), branch.HighestRevision()));
+    return file.Fail(fmt::format("relative revision {} lies outside revision branch {}..{}",
+                                 relative_revision, branch.LowestRevision(), branch.HighestRevision()));
   }
   return Start(file, absolute, branch.BranchId());
 }
@@ -54,26 +54,30 @@ bool ChunkHeader::Open(BinaryFile& file, int newest_revision) {
   std::uint16_t branch_id = 0;
   std::uint64_t length = 0;
   if (!file.Read(tag) || !file.Read(revision) || !file.Read(branch_id) || !file.Read(length)) return false;
-  if (tag != kTag) return file.Fail(fmt::format("no chunk starts at offset {} (found tag {:#010x})", at, tag));
-  if (revision < 0) return file.Fail(fmt::format("the chunk at offset {} has a negative revision ({})", at, revision));
+  if (tag != kTag)
+    return file.Fail(fmt::format("no chunk starts at offset {} (found tag {:#010x})", at, tag));
+  if (revision < 0)
+    return file.Fail(fmt::format("the chunk at offset {} has a negative revision ({})", at, revision));
   if (length > file.BytesLeft()) {
-    return file.Fail(fmt::format("the chunk at offset {} claims {} bytes but only {} are left in its container",
-                                 at, length, file.BytesLeft()));
+    return file.Fail(
+        fmt::format("the chunk at offset {} claims {} bytes but only {} are left in its container", at,
+                    length, file.BytesLeft()));
   }
   if (branch_id != kNoBranch) {
     const BranchBaseRevision* branch = BranchBaseRevision::FindBranch(branch_id);
     if (branch == nullptr) {
-      return file.Fail(fmt::format("the chunk at offset {} lies on revision branch {}, which this program does not know",
-                                   at, branch_id));
+      return file.Fail(
+          fmt::format("the chunk at offset {} lies on revision branch {}, which this program does not know",
+                      at, branch_id));
     }
     if (!branch->ContainsRevision(revision)) {
-      return file.Fail(fmt::format("the chunk at offset {} has revision {}, outside its branch {}..{}", at, revision,
-                                   branch->LowestRevision(), branch->HighestRevision()));
+      return file.Fail(fmt::format("the chunk at offset {} has revision {}, outside its branch {}..{}", at,
+                                   revision, branch->LowestRevision(), branch->HighestRevision()));
     }
   }
   if (newest_revision != kAnyRevision && revision > newest_revision) {
-    return file.Fail(fmt::format("the chunk at offset {} has revision {}, newer than this program reads ({})", at,
-                                 revision, newest_revision));
+    return file.Fail(fmt::format("the chunk at offset {} has revision {}, newer than this program reads ({})",
+                                 at, revision, newest_revision));
   }
   BinaryFile::ChunkFrame frame;
   frame.header_position = at;
@@ -101,8 +105,8 @@ bool ChunkHeader::Open(BinaryFile& file, const BranchBaseRevision& branch, int n
   }
   if (relative > newest_relative) {
     file_ = nullptr;
-    return file.Fail(fmt::format("a chunk of relative revision {} is newer than this program reads ({})", relative,
-                                 newest_relative));
+    return file.Fail(fmt::format("a chunk of relative revision {} is newer than this program reads ({})",
+                                 relative, newest_relative));
   }
   return true;
 }

@@ -1,9 +1,9 @@
 #include "framework/object_manager.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <unordered_set>
-
-#include <fmt/format.h>
 
 #include "framework/branch_base_revision.h"
 #include "framework/chunk_header.h"
@@ -16,9 +16,9 @@ namespace vexor {
 class ObjectIdTable {
  public:
   bool storing = false;
-  PointerIndex<std::size_t> ids;  // store: id = position in the table + 1
-  std::uint64_t dropped = 0;                                // store: references written as null
-  std::vector<Viewable*> objects;                           // recall: by id - 1 (null: dropped)
+  PointerIndex<std::size_t> ids;   // store: id = position in the table + 1
+  std::uint64_t dropped = 0;       // store: references written as null
+  std::vector<Viewable*> objects;  // recall: by id - 1 (null: dropped)
 };
 
 // Takes a registered object out of the manager when it dies.
@@ -35,7 +35,7 @@ namespace {
 
 constexpr std::uint32_t kNullId = 0;
 // Smallest stored sizes, for checking counts against the bytes left.
-constexpr std::size_t kMinTypeEntryBytes = 4 + 4 + 2;           // empty name, revision, branch
+constexpr std::size_t kMinTypeEntryBytes = 4 + 4 + 2;            // empty name, revision, branch
 constexpr std::size_t kMinObjectEntryBytes = 4 + 4 + 4 + 4 + 2;  // type, owner, manager, empty name, build
 constexpr std::size_t kMinLevelBytes = 4 + ChunkHeader::kHeaderBytes;
 
@@ -235,7 +235,9 @@ bool ObjectManager::RemoveRequiredManager(ObjectManager* manager) {
   return true;
 }
 
-int ObjectManager::RecalledRevision(const ObjectTypeInfo& type) const { return RecalledRevision(type.Name().str()); }
+int ObjectManager::RecalledRevision(const ObjectTypeInfo& type) const {
+  return RecalledRevision(type.Name().str());
+}
 
 int ObjectManager::RecalledRevision(std::string_view type_name) const {
   if (!recall_info_) return -1;
@@ -259,7 +261,8 @@ bool ObjectManager::StorePointerInternal(BinaryFile& file, const Viewable* objec
   return file.Write(id);
 }
 
-bool ObjectManager::RecallPointerInternal(BinaryFile& file, Viewable*& object, const ObjectTypeInfo* expected) const {
+bool ObjectManager::RecallPointerInternal(BinaryFile& file, Viewable*& object,
+                                          const ObjectTypeInfo* expected) const {
   ObjectIdTable* table = file.GetObjectIdTable();
   if (table == nullptr || table->storing) return file.Fail("a reference was read outside an object recall");
   std::uint32_t id = 0;
@@ -270,8 +273,8 @@ bool ObjectManager::RecallPointerInternal(BinaryFile& file, Viewable*& object, c
     return true;
   }
   if (id > table->objects.size()) {
-    return file.Fail(fmt::format("a reference at offset {} names object {}, but the file holds {} objects", at, id,
-                                 table->objects.size()));
+    return file.Fail(fmt::format("a reference at offset {} names object {}, but the file holds {} objects",
+                                 at, id, table->objects.size()));
   }
   Viewable* found = table->objects[id - 1];
   if (found != nullptr && expected != nullptr && !found->IsA(expected)) {
@@ -286,10 +289,12 @@ bool ObjectManager::RecallPointerInternal(BinaryFile& file, Viewable*& object, c
   return true;
 }
 
-bool ObjectManager::RecallPointerInternal(BinaryFile& file, Viewable*& object, std::string_view expected_type) const {
+bool ObjectManager::RecallPointerInternal(BinaryFile& file, Viewable*& object,
+                                          std::string_view expected_type) const {
   const ObjectTypeInfo* expected = FindObjectType(expected_type);
   if (expected == nullptr) {
-    return file.Fail(fmt::format("a reference was read with the unknown expected type \"{}\"", expected_type));
+    return file.Fail(
+        fmt::format("a reference was read with the unknown expected type \"{}\"", expected_type));
   }
   return RecallPointerInternal(file, object, expected);
 }
@@ -323,7 +328,8 @@ bool ObjectManager::RecallObjectTypeInternal(BinaryFile& file, const ObjectTypeI
 bool ObjectManager::StoreObjects(BinaryFile& file) {
   if (file.Failed()) return false;
   if (!file.IsWritable()) return file.Fail("objects can only be stored into a file open for writing");
-  if (file.GetObjectIdTable() != nullptr) return file.Fail("an object store or recall is already running on this file");
+  if (file.GetObjectIdTable() != nullptr)
+    return file.Fail("an object store or recall is already running on this file");
 
   // 1. The objects: those of the required managers first, then this manager's, each with the objects of
   //    the managers it holds.
@@ -479,7 +485,8 @@ bool ObjectManager::StoreObjects(BinaryFile& file) {
   };
 
   ChunkHeader store;
-  if (!store.Create(file, kStoreRevision) || !file.Write(PackedBinaryFileHeader::kCurrentBuildNumber)) return false;
+  if (!store.Create(file, kStoreRevision) || !file.Write(PackedBinaryFileHeader::kCurrentBuildNumber))
+    return false;
   if (!file.Write(static_cast<std::uint32_t>(types.size()))) return false;
   for (const TypeEntry& t : types) {
     if (!file.Write(t.type->Name()) || !file.Write(static_cast<std::int32_t>(t.revision.revision)) ||
@@ -493,7 +500,8 @@ bool ObjectManager::StoreObjects(BinaryFile& file) {
     ObjectManager* m = item.manager;
     std::uint32_t manager_id = (m == nullptr || m == this) ? kNullId : id_of(m->ManagerViewable());
     if (!file.Write(levels_by_item[i]->type) || !file.Write(id_of(item.object->OwnerViewable())) ||
-        !file.Write(manager_id) || !file.Write(item.object->GetName()) || !file.Write(item.object->CreationBuild())) {
+        !file.Write(manager_id) || !file.Write(item.object->GetName()) ||
+        !file.Write(item.object->CreationBuild())) {
       return false;
     }
   }
@@ -505,13 +513,15 @@ bool ObjectManager::StoreObjects(BinaryFile& file) {
       ChunkHeader chunk;
       const StoredRevision& r = types[index].revision;
       if (!file.Write(index)) return false;
-      bool created = r.branch_id == ChunkHeader::kNoBranch
-                         ? chunk.Create(file, r.revision)
-                         : chunk.Create(file, *BranchBaseRevision::FindBranch(r.branch_id), level->Revision());
+      bool created =
+          r.branch_id == ChunkHeader::kNoBranch
+              ? chunk.Create(file, r.revision)
+              : chunk.Create(file, *BranchBaseRevision::FindBranch(r.branch_id), level->Revision());
       if (!created) return false;
       if (!level->StoreClassData(object, file)) {
         if (!file.Failed()) {
-          file.Fail(fmt::format("the {} data of {} could not be stored", level->Name().str(), object.GetName().str()));
+          file.Fail(fmt::format("the {} data of {} could not be stored", level->Name().str(),
+                                object.GetName().str()));
         }
         return false;
       }
@@ -526,7 +536,8 @@ bool ObjectManager::StoreObjects(BinaryFile& file) {
 
 bool ObjectManager::RecallObjects(BinaryFile& file) {
   if (file.Failed()) return false;
-  if (file.GetObjectIdTable() != nullptr) return file.Fail("an object store or recall is already running on this file");
+  if (file.GetObjectIdTable() != nullptr)
+    return file.Fail("an object store or recall is already running on this file");
 
   ChunkHeader store;
   std::int32_t build = 0;
@@ -550,18 +561,21 @@ bool ObjectManager::RecallObjects(BinaryFile& file) {
     if (t.name.empty() || t.name.size() > kMaxTypeNameBytes) {
       return file.Fail(fmt::format("a stored type name of {} bytes is not valid", t.name.size()));
     }
-    if (t.revision < 0) return file.Fail(fmt::format("type {} has the negative revision {}", t.name, t.revision));
+    if (t.revision < 0)
+      return file.Fail(fmt::format("type {} has the negative revision {}", t.name, t.revision));
     if (branch_id != ChunkHeader::kNoBranch && BranchBaseRevision::FindBranch(branch_id) == nullptr) {
-      return file.Fail(fmt::format("type {} was stored on revision branch {}, which this program does not know",
-                                   t.name, branch_id));
+      return file.Fail(fmt::format(
+          "type {} was stored on revision branch {}, which this program does not know", t.name, branch_id));
     }
     t.record = &TypeForStoredName(t.name);
-    t.direct = FindObjectType(t.name) == t.record && !t.record->IsDeadObjectType() && t.record->CanCreateForRecall();
+    t.direct =
+        FindObjectType(t.name) == t.record && !t.record->IsDeadObjectType() && t.record->CanCreateForRecall();
     if (t.record->HasClassData() && !t.record->IsPlaceholder()) {
       StoredRevision own = RevisionOf(*t.record);
       if (own.ok && own.branch_id == branch_id && t.revision > own.revision) {
-        return file.Fail(fmt::format("objects of type {} were stored at revision {}, newer than this program reads ({})",
-                                     t.name, t.revision, own.revision));
+        return file.Fail(
+            fmt::format("objects of type {} were stored at revision {}, newer than this program reads ({})",
+                        t.name, t.revision, own.revision));
       }
     }
     info->type_revisions[t.name] = t.revision;
@@ -585,7 +599,8 @@ bool ObjectManager::RecallObjects(BinaryFile& file) {
       return false;
     }
     if (e.type >= type_count) {
-      return file.Fail(fmt::format("object {} has type {}, but the file lists {} types", i + 1, e.type, type_count));
+      return file.Fail(
+          fmt::format("object {} has type {}, but the file lists {} types", i + 1, e.type, type_count));
     }
     // Owners and managers come before the objects they hold, so they exist at recall construction and no
     // chain of them can loop.
@@ -618,10 +633,12 @@ bool ObjectManager::RecallObjects(BinaryFile& file) {
       target = holder->ObjectManagerPtr();
       if (target == nullptr) {
         discard();
-        return file.Fail(fmt::format("object {} is held by object {}, which is no object manager", i + 1, e.manager));
+        return file.Fail(
+            fmt::format("object {} is held by object {}, which is no object manager", i + 1, e.manager));
       }
     }
-    Viewable* owner = e.owner != kNullId && objects[e.owner - 1] != nullptr ? objects[e.owner - 1] : manager_object_;
+    Viewable* owner =
+        e.owner != kNullId && objects[e.owner - 1] != nullptr ? objects[e.owner - 1] : manager_object_;
     ObjectInstanceInfo instance;
     instance.type = t.record;
     instance.owner = owner;
@@ -683,8 +700,8 @@ bool ObjectManager::RecallObjects(BinaryFile& file) {
           break;
         }
         if (index >= type_count) {
-          ok = file.Fail(fmt::format("object {} has class data of type {}, but the file lists {} types", i + 1, index,
-                                     type_count));
+          ok = file.Fail(fmt::format("object {} has class data of type {}, but the file lists {} types",
+                                     i + 1, index, type_count));
           break;
         }
         const StoredType& t = types[index];
@@ -694,8 +711,9 @@ bool ObjectManager::RecallObjects(BinaryFile& file) {
           break;
         }
         if (chunk.Revision() != t.revision) {
-          ok = file.Fail(fmt::format("the {} data of object {} has revision {}, but its type was stored at {}", t.name,
-                                     i + 1, chunk.Revision(), t.revision));
+          ok =
+              file.Fail(fmt::format("the {} data of object {} has revision {}, but its type was stored at {}",
+                                    t.name, i + 1, chunk.Revision(), t.revision));
           break;
         }
         if (object != nullptr && t.record->HasClassData()) {
@@ -736,7 +754,8 @@ bool ObjectManager::RecallObjects(BinaryFile& file) {
     if (object == nullptr) continue;
     for (const ObjectTypeInfo* level : levels(*object)) {
       if (!level->CheckRecalledPointers(*object)) {
-        return undo(fmt::format("{} refused its recalled references ({})", object->GetName().str(), level->Name().str()));
+        return undo(fmt::format("{} refused its recalled references ({})", object->GetName().str(),
+                                level->Name().str()));
       }
     }
   }
@@ -785,7 +804,8 @@ ObjectManager& TheGlobalObjectManager() {
 
 ObjectManager* CreateManagerForRecall(Viewable* owner, const ObjectTypeInfo& type, const Text& name) {
   ObjectManager* holder = nullptr;
-  if (owner != nullptr) holder = owner->ObjectManagerPtr() != nullptr ? owner->ObjectManagerPtr() : owner->GetObjectManager();
+  if (owner != nullptr)
+    holder = owner->ObjectManagerPtr() != nullptr ? owner->ObjectManagerPtr() : owner->GetObjectManager();
   if (holder == nullptr) holder = &TheGlobalObjectManager();
   ObjectInstanceInfo info;
   info.type = &type;

@@ -92,8 +92,11 @@ class ObjectManager : public ObjectHolder {
   // checked: a referenced object of another type fails the recall, except an UnknownObjectInstance, which
   // is answered as is when any type is accepted and as null otherwise.
   bool StorePointerInternal(BinaryFile& file, const Viewable* object) const;
-  bool StorePointer(BinaryFile& file, const Viewable* object) const { return StorePointerInternal(file, object); }
-  bool RecallPointerInternal(BinaryFile& file, Viewable*& object, const ObjectTypeInfo* expected = nullptr) const;
+  bool StorePointer(BinaryFile& file, const Viewable* object) const {
+    return StorePointerInternal(file, object);
+  }
+  bool RecallPointerInternal(BinaryFile& file, Viewable*& object,
+                             const ObjectTypeInfo* expected = nullptr) const;
   bool RecallPointerInternal(BinaryFile& file, Viewable*& object, std::string_view expected_type) const;
   template <class T>
   bool RecallPointerInternal(BinaryFile& file, T*& member, const ObjectTypeInfo* expected) const;
@@ -143,7 +146,8 @@ class ObjectManager : public ObjectHolder {
 };
 
 template <class T>
-bool ObjectManager::RecallPointerInternal(BinaryFile& file, T*& member, const ObjectTypeInfo* expected) const {
+bool ObjectManager::RecallPointerInternal(BinaryFile& file, T*& member,
+                                          const ObjectTypeInfo* expected) const {
   Viewable* object = nullptr;
   if (!RecallPointerInternal(file, object, expected)) return false;
   if (object == nullptr) {

@@ -1,8 +1,8 @@
 #include "framework/packed_binary_file_header.h"
 
-#include <cstring>
-
 #include <fmt/format.h>
+
+#include <cstring>
 
 #include "framework/chunk_header.h"
 #include "framework/crc32.h"
@@ -40,8 +40,9 @@ bool PackedBinaryFileHeader::Store(BinaryFile& file) {
   if (!file.WriteBytes(stamp, kIDStampBytes)) return false;
   ChunkHeader chunk;
   if (!chunk.Create(file, kHeaderRevision)) return false;
-  if (!file.Write(build_number_) || !file.Write(required_build_number_) || !file.Write(file_structure_revision_) ||
-      !file.Write(original_name_) || !file.Write(description_) || !file.Write(plain_description_)) {
+  if (!file.Write(build_number_) || !file.Write(required_build_number_) ||
+      !file.Write(file_structure_revision_) || !file.Write(original_name_) || !file.Write(description_) ||
+      !file.Write(plain_description_)) {
     return false;
   }
   ChunkHeader state;
@@ -78,8 +79,8 @@ bool PackedBinaryFileHeader::Recall(BinaryFile& file, bool report_errors) {
   Text original;
   Text description;
   Text plain;
-  if (!chunk.Open(file, kHeaderRevision) || !file.Read(build) || !file.Read(required) || !file.Read(structure) ||
-      !file.Read(original) || !file.Read(description) || !file.Read(plain)) {
+  if (!chunk.Open(file, kHeaderRevision) || !file.Read(build) || !file.Read(required) ||
+      !file.Read(structure) || !file.Read(original) || !file.Read(description) || !file.Read(plain)) {
     return Refuse(file, report_errors, file.ErrorText());
   }
   if (required > kCurrentBuildNumber) {
@@ -114,13 +115,15 @@ bool PackedBinaryFileHeader::MarkOK(BinaryFile& file) {
   if (!file.SeekToEnd()) return false;
   std::uint64_t length = file.Size();
   std::uint32_t crc = Crc32(file.Bytes().data(), file.Bytes().size());
-  return file.WriteBytes(kCompletionMark.data(), kCompletionMark.size()) && file.Write(length) && file.Write(crc);
+  return file.WriteBytes(kCompletionMark.data(), kCompletionMark.size()) && file.Write(length) &&
+         file.Write(crc);
 }
 
 bool PackedBinaryFileHeader::CheckCompletionMark(BinaryFile& file) {
   if (file.Failed()) return false;
   const std::vector<std::uint8_t>& bytes = file.Bytes();
-  if (bytes.size() < kTrailerBytes) return file.Fail("the file has no completion mark: it is unfinished or cut short");
+  if (bytes.size() < kTrailerBytes)
+    return file.Fail("the file has no completion mark: it is unfinished or cut short");
   std::size_t at = bytes.size() - kTrailerBytes;
   if (std::memcmp(bytes.data() + at, kCompletionMark.data(), kCompletionMark.size()) != 0) {
     return file.Fail("the file has no completion mark: it is unfinished or cut short");
@@ -135,9 +138,10 @@ bool PackedBinaryFileHeader::CheckCompletionMark(BinaryFile& file) {
   }
   std::uint32_t actual = Crc32(bytes.data(), at);
   if (actual != crc) {
-    return file.Fail(fmt::format("the file's checksum does not match (stored {:08x}, computed {:08x}): the file is "
-                                 "damaged",
-                                 crc, actual));
+    return file.Fail(
+        fmt::format("the file's checksum does not match (stored {:08x}, computed {:08x}): the file is "
+                    "damaged",
+                    crc, actual));
   }
   file.SetContentEnd(at);
   return true;

@@ -15,7 +15,8 @@ bool StorePlotParameters(BinaryFile& file, const PlotParameters* parameters) {
   if (!chunk.Create(file, kPlotParametersRevision)) return false;
   if (parameters == nullptr) return file.Write(std::uint8_t{0}) && chunk.Close();
   const std::vector<std::uint8_t>& data = parameters->Data();
-  if (data.size() > PlotParameters::kMaxBytes) return file.Fail("plot parameters are larger than a file may hold");
+  if (data.size() > PlotParameters::kMaxBytes)
+    return file.Fail("plot parameters are larger than a file may hold");
   return file.Write(std::uint8_t{1}) && file.Write(static_cast<std::uint32_t>(data.size())) &&
          file.WriteBytes(data.data(), data.size()) && chunk.Close();
 }

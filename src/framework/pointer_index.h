@@ -29,7 +29,9 @@ class PointerIndex {
       if (slots_[i].key == nullptr) return nullptr;
     }
   }
-  Value* Find(const void* key) { return const_cast<Value*>(static_cast<const PointerIndex*>(this)->Find(key)); }
+  Value* Find(const void* key) {
+    return const_cast<Value*>(static_cast<const PointerIndex*>(this)->Find(key));
+  }
   bool Contains(const void* key) const { return Find(key) != nullptr; }
 
   // Adds `key` with `value`; false (and no change) when the key is there already or null.

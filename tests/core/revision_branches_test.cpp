@@ -2,9 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include <array>
+#include <ostream>
 #include <string>
 
 #include "framework/chunk_header.h"
@@ -15,10 +14,8 @@ namespace {
 
 // Test cases print as their names.
 template <class T>
-  requires requires(const T& t) { t.name; }
-void PrintTo(const T& c, std::ostream* os) {
-  *os << c.name;
-}
+requires requires(const T& t) { t.name; }
+void PrintTo(const T& c, std::ostream* os) { *os << c.name; }
 
 class RevisionBranchesTest : public ::testing::Test {
  protected:
@@ -27,8 +24,8 @@ class RevisionBranchesTest : public ::testing::Test {
 
 TEST_F(RevisionBranchesTest, EveryBranchHasItsRangeAndName) {
   const std::array<const BranchBaseRevision*, 11> branches = {
-      &TRUNKBase,         &RevisionBranch200, &RevisionBranch300, &RevisionBranch400,
-      &RevisionBranch500, &RevisionBranch600, &RevisionBranch700, &RevisionBranch800,
+      &TRUNKBase,         &RevisionBranch200,  &RevisionBranch300, &RevisionBranch400,
+      &RevisionBranch500, &RevisionBranch600,  &RevisionBranch700, &RevisionBranch800,
       &RevisionBranch900, &RevisionBranch1000, &RevisionBranch1100};
   for (std::size_t i = 0; i < branches.size(); ++i) {
     int lowest = i == 0 ? 0 : 100 * static_cast<int>(i + 1);
@@ -77,25 +74,24 @@ TEST_P(RevisionBranchesRelativeTest, ConvertsAbsoluteToRelativeRevisions) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EdgeCases, RevisionBranchesRelativeTest,
-    ::testing::Values(RelativeCase{"TrunkFirst", &TRUNKBase, 0, 0},
-                      RelativeCase{"TrunkIsAbsolute", &TRUNKBase, 42, 42},
-                      RelativeCase{"TrunkLast", &TRUNKBase, 199, 199},
-                      RelativeCase{"TrunkJustAbove", &TRUNKBase, 200, -1},
-                      RelativeCase{"TrunkNegative", &TRUNKBase, -1, -1},
-                      RelativeCase{"Branch200JustBelow", &RevisionBranch200, 199, -1},
-                      RelativeCase{"Branch200First", &RevisionBranch200, 200, 0},
-                      RelativeCase{"Branch200Twelve", &RevisionBranch200, 212, 12},
-                      RelativeCase{"Branch200Last", &RevisionBranch200, 299, 99},
-                      RelativeCase{"Branch200JustAbove", &RevisionBranch200, 300, -1},
-                      RelativeCase{"Branch500OneOfThree", &RevisionBranch500, 501, 1},
-                      RelativeCase{"Branch500TrunkRevision", &RevisionBranch500, 11, -1},
-                      RelativeCase{"Branch1100Last", &RevisionBranch1100, 1199, 99},
-                      RelativeCase{"BeyondEveryBranch", &RevisionBranch1100, 1200, -1},
-                      RelativeCase{"SecondBranchIs200", &SecondBranchBase, 215, 15},
-                      RelativeCase{"FifthBranchIs500", &FifthBranchBase, 599, 99}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(EdgeCases, RevisionBranchesRelativeTest,
+                         ::testing::Values(RelativeCase{"TrunkFirst", &TRUNKBase, 0, 0},
+                                           RelativeCase{"TrunkIsAbsolute", &TRUNKBase, 42, 42},
+                                           RelativeCase{"TrunkLast", &TRUNKBase, 199, 199},
+                                           RelativeCase{"TrunkJustAbove", &TRUNKBase, 200, -1},
+                                           RelativeCase{"TrunkNegative", &TRUNKBase, -1, -1},
+                                           RelativeCase{"Branch200JustBelow", &RevisionBranch200, 199, -1},
+                                           RelativeCase{"Branch200First", &RevisionBranch200, 200, 0},
+                                           RelativeCase{"Branch200Twelve", &RevisionBranch200, 212, 12},
+                                           RelativeCase{"Branch200Last", &RevisionBranch200, 299, 99},
+                                           RelativeCase{"Branch200JustAbove", &RevisionBranch200, 300, -1},
+                                           RelativeCase{"Branch500OneOfThree", &RevisionBranch500, 501, 1},
+                                           RelativeCase{"Branch500TrunkRevision", &RevisionBranch500, 11, -1},
+                                           RelativeCase{"Branch1100Last", &RevisionBranch1100, 1199, 99},
+                                           RelativeCase{"BeyondEveryBranch", &RevisionBranch1100, 1200, -1},
+                                           RelativeCase{"SecondBranchIs200", &SecondBranchBase, 215, 15},
+                                           RelativeCase{"FifthBranchIs500", &FifthBranchBase, 599, 99}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RevisionBranchesTest, RelativeRevisionOutsideTheRangeHasNoAbsolute) {
   EXPECT_EQ(TRUNKBase.ConvertRelativeToAbsoluteRevisionNumber(200), BranchBaseRevision::kNotOnBranch);

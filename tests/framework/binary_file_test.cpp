@@ -2,13 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <limits>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -19,10 +18,8 @@ namespace {
 
 // Test cases print as their names.
 template <class T>
-  requires requires(const T& t) { t.name; }
-void PrintTo(const T& c, std::ostream* os) {
-  *os << c.name;
-}
+requires requires(const T& t) { t.name; }
+void PrintTo(const T& c, std::ostream* os) { *os << c.name; }
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -60,8 +57,7 @@ EncodingCase Scalar(const char* name, T value, Bytes bytes) {
 INSTANTIATE_TEST_SUITE_P(
     Values, BinaryFileEncodingTest,
     ::testing::Values(
-        Scalar<std::int8_t>("Int8Min", -128, {0x80}),
-        Scalar<std::uint8_t>("Uint8Max", 255, {0xFF}),
+        Scalar<std::int8_t>("Int8Min", -128, {0x80}), Scalar<std::uint8_t>("Uint8Max", 255, {0xFF}),
         Scalar<std::int16_t>("Int16Negative", -2, {0xFE, 0xFF}),
         Scalar<std::uint16_t>("Uint16", 0x1234, {0x34, 0x12}),
         Scalar<std::int32_t>("Int32", 0x01020304, {0x04, 0x03, 0x02, 0x01}),
@@ -71,7 +67,8 @@ INSTANTIATE_TEST_SUITE_P(
         Scalar<std::uint64_t>("Uint64", 0x0102030405060708ULL, {8, 7, 6, 5, 4, 3, 2, 1}),
         Scalar<double>("DoubleOne", 1.0, {0, 0, 0, 0, 0, 0, 0xF0, 0x3F}),
         Scalar<double>("DoubleEmptyValue", -32767.0, {0, 0, 0, 0, 0xC0, 0xFF, 0xDF, 0xC0}),
-        EncodingCase{"DoubleNegativeZeroKeepsSign", [](BinaryFile& f) { return f.Write(-0.0); },
+        EncodingCase{"DoubleNegativeZeroKeepsSign",
+                     [](BinaryFile& f) { return f.Write(-0.0); },
                      {0, 0, 0, 0, 0, 0, 0, 0x80},
                      [](BinaryFile& f) {
                        double d = 1;
@@ -85,24 +82,31 @@ INSTANTIATE_TEST_SUITE_P(
                        bool b = true;
                        return f.ReadBit(a) && f.ReadBit(b) && a && !b;
                      }},
-        EncodingCase{"TextIsLengthThenUtf8", [](BinaryFile& f) { return f.Write(Text("a\xC3\xA9")); },
+        EncodingCase{"TextIsLengthThenUtf8",
+                     [](BinaryFile& f) { return f.Write(Text("a\xC3\xA9")); },
                      {3, 0, 0, 0, 'a', 0xC3, 0xA9},
                      [](BinaryFile& f) {
                        Text t;
                        return f.Read(t) && t == "a\xC3\xA9";
                      }},
-        EncodingCase{"TextKeepsEmbeddedZero", [](BinaryFile& f) { return f.WriteText(std::string("a\0b", 3)); },
+        EncodingCase{"TextKeepsEmbeddedZero",
+                     [](BinaryFile& f) { return f.WriteText(std::string("a\0b", 3)); },
                      {3, 0, 0, 0, 'a', 0, 'b'},
                      [](BinaryFile& f) {
                        std::string t;
                        return f.ReadText(t) && t == std::string("a\0b", 3);
                      }},
-        EncodingCase{"EmptyText", [](BinaryFile& f) { return f.Write(Text()); }, {0, 0, 0, 0},
+        EncodingCase{"EmptyText",
+                     [](BinaryFile& f) { return f.Write(Text()); },
+                     {0, 0, 0, 0},
                      [](BinaryFile& f) {
                        Text t("x");
                        return f.Read(t) && t.IsEmpty();
                      }},
-        EncodingCase{"Int32VectorHasCount", [](BinaryFile& f) { return f.WriteInt32Vector({1, -1}); },
+        EncodingCase{"Int32VectorHasCount",
+                     [](BinaryFile& f) {
+                       return f.WriteInt32Vector({1, -1});
+                     },
                      {2, 0, 0, 0, 1, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF},
                      [](BinaryFile& f) {
                        std::vector<std::int32_t> v;
@@ -145,52 +149,57 @@ TEST_P(BinaryFileBadInputTest, FailsWithAClearMessageAndStaysFailed) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BinaryFileBadInputTest,
-    ::testing::Values(
-        BadInputCase{"TruncatedInt32", {1, 2, 3},
-                     [](BinaryFile& f) {
-                       std::int32_t v = 7;
-                       return f.Read(v) || v != 7;
-                     },
-                     "ends early"},
-        BadInputCase{"TextOfTwoGigabytes", {0x00, 0x00, 0x00, 0x80, 'a'},
-                     [](BinaryFile& f) {
-                       std::string t = "keep";
-                       return f.ReadText(t) || t != "keep";
-                     },
-                     "more than the"},
-        BadInputCase{"TextLongerThanFile", {10, 0, 0, 0, 'a', 'b'},
-                     [](BinaryFile& f) {
-                       std::string t;
-                       return f.ReadText(t);
-                     },
-                     "only 2 are left"},
-        BadInputCase{"CountOf2To31Doubles", {0x00, 0x00, 0x00, 0x80, 0, 0, 0, 0},
-                     [](BinaryFile& f) {
-                       std::vector<double> v{5.0};
-                       return f.ReadDoubleVector(v) || v.size() != 1;
-                     },
-                     "exceeds the limit"},
-        BadInputCase{"CountLargerThanBytesLeft", {100, 0, 0, 0, 0, 0, 0, 0},
-                     [](BinaryFile& f) {
-                       std::vector<std::int32_t> v;
-                       return f.ReadInt32Vector(v);
-                     },
-                     "only 4 are left"},
-        BadInputCase{"NegativeSignedCount", {0xFF, 0xFF, 0xFF, 0xFF},
-                     [](BinaryFile& f) {
-                       std::int32_t n = 0;
-                       return f.ReadCount(n, 1);
-                     },
-                     "negative count"},
-        BadInputCase{"BitOtherThanZeroOrOne", {2},
-                     [](BinaryFile& f) {
-                       bool b = false;
-                       return f.ReadBit(b);
-                     },
-                     "not 0 or 1"},
-        BadInputCase{"SeekPastEnd", {1, 2},
-                     [](BinaryFile& f) { return f.Seek(3); },
-                     "beyond the end"}),
+    ::testing::Values(BadInputCase{"TruncatedInt32",
+                                   {1, 2, 3},
+                                   [](BinaryFile& f) {
+                                     std::int32_t v = 7;
+                                     return f.Read(v) || v != 7;
+                                   },
+                                   "ends early"},
+                      BadInputCase{"TextOfTwoGigabytes",
+                                   {0x00, 0x00, 0x00, 0x80, 'a'},
+                                   [](BinaryFile& f) {
+                                     std::string t = "keep";
+                                     return f.ReadText(t) || t != "keep";
+                                   },
+                                   "more than the"},
+                      BadInputCase{"TextLongerThanFile",
+                                   {10, 0, 0, 0, 'a', 'b'},
+                                   [](BinaryFile& f) {
+                                     std::string t;
+                                     return f.ReadText(t);
+                                   },
+                                   "only 2 are left"},
+                      BadInputCase{"CountOf2To31Doubles",
+                                   {0x00, 0x00, 0x00, 0x80, 0, 0, 0, 0},
+                                   [](BinaryFile& f) {
+                                     std::vector<double> v{5.0};
+                                     return f.ReadDoubleVector(v) || v.size() != 1;
+                                   },
+                                   "exceeds the limit"},
+                      BadInputCase{"CountLargerThanBytesLeft",
+                                   {100, 0, 0, 0, 0, 0, 0, 0},
+                                   [](BinaryFile& f) {
+                                     std::vector<std::int32_t> v;
+                                     return f.ReadInt32Vector(v);
+                                   },
+                                   "only 4 are left"},
+                      BadInputCase{"NegativeSignedCount",
+                                   {0xFF, 0xFF, 0xFF, 0xFF},
+                                   [](BinaryFile& f) {
+                                     std::int32_t n = 0;
+                                     return f.ReadCount(n, 1);
+                                   },
+                                   "negative count"},
+                      BadInputCase{"BitOtherThanZeroOrOne",
+                                   {2},
+                                   [](BinaryFile& f) {
+                                     bool b = false;
+                                     return f.ReadBit(b);
+                                   },
+                                   "not 0 or 1"},
+                      BadInputCase{
+                          "SeekPastEnd", {1, 2}, [](BinaryFile& f) { return f.Seek(3); }, "beyond the end"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BinaryFileTest, FourBytePlaceholderIsFilledAfterTheFact) {
@@ -238,8 +247,8 @@ class BinaryFileDiskTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = std::filesystem::temp_directory_path() /
-           ("vexor_binary_file_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+           ("vexor_binary_file_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+            "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(dir_);
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
-
 #include <string>
 #include <vector>
 
@@ -14,10 +13,8 @@ namespace {
 
 // Test cases print as their names.
 template <class T>
-  requires requires(const T& t) { t.name; }
-void PrintTo(const T& c, std::ostream* os) {
-  *os << c.name;
-}
+requires requires(const T& t) { t.name; }
+void PrintTo(const T& c, std::ostream* os) { *os << c.name; }
 
 // A record whose revision k holds the fields 1..k (field i has the value 10 * i). A reader that knows
 // revision m reads the fields its revision knows and the file holds; a field the file lacks keeps its
@@ -86,7 +83,8 @@ TEST(ChunkHeaderTest, NewerRevisionThanTheReaderKnowsIsRefused) {
   ASSERT_TRUE(file.Rewind());
   ChunkHeader chunk;
   EXPECT_FALSE(chunk.Open(file, 4));
-  EXPECT_NE(file.ErrorText().find("newer than this program reads (4)"), std::string::npos) << file.ErrorText();
+  EXPECT_NE(file.ErrorText().find("newer than this program reads (4)"), std::string::npos)
+      << file.ErrorText();
 
   ASSERT_TRUE(file.Seek(0) || true);
   QuickBinaryFile again;
@@ -165,7 +163,8 @@ TEST_P(ChunkHeaderDamageTest, IsRefusedWithAMessage) {
   if (c.replacement.empty()) {
     bytes.resize(c.offset);
   } else {
-    std::copy(c.replacement.begin(), c.replacement.end(), bytes.begin() + static_cast<std::ptrdiff_t>(c.offset));
+    std::copy(c.replacement.begin(), c.replacement.end(),
+              bytes.begin() + static_cast<std::ptrdiff_t>(c.offset));
   }
   QuickBinaryFile file;
   ASSERT_TRUE(file.OpenBytes(bytes));
@@ -174,15 +173,15 @@ TEST_P(ChunkHeaderDamageTest, IsRefusedWithAMessage) {
   EXPECT_NE(file.ErrorText().find(c.message_part), std::string::npos) << file.ErrorText();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ChunkHeaderDamageTest,
-    ::testing::Values(DamageCase{"WrongTag", 0, {'X'}, "no chunk starts"},
-                      DamageCase{"NegativeRevision", 7, {0x80}, "negative revision"},
-                      DamageCase{"UnknownBranch", 8, {0x39, 0x30}, "does not know"},
-                      DamageCase{"LengthBeyondTheFile", 10, {5}, "claims 5 bytes but only 4"},
-                      DamageCase{"LengthOf2To63", 17, {0x80}, "but only 4"},
-                      DamageCase{"HeaderCutShort", 12, {}, "ends early"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, ChunkHeaderDamageTest,
+                         ::testing::Values(DamageCase{"WrongTag", 0, {'X'}, "no chunk starts"},
+                                           DamageCase{"NegativeRevision", 7, {0x80}, "negative revision"},
+                                           DamageCase{"UnknownBranch", 8, {0x39, 0x30}, "does not know"},
+                                           DamageCase{
+                                               "LengthBeyondTheFile", 10, {5}, "claims 5 bytes but only 4"},
+                                           DamageCase{"LengthOf2To63", 17, {0x80}, "but only 4"},
+                                           DamageCase{"HeaderCutShort", 12, {}, "ends early"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ChunkHeaderTest, BranchChunksStoreAbsoluteRevisionsInsideTheBranch) {
   // Ranges far above the engine's own branches, so this test does not collide with them.

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
-
 #include <string>
 
 namespace vexor {
@@ -11,10 +10,8 @@ namespace {
 
 // Test cases print as their names.
 template <class T>
-  requires requires(const T& t) { t.name; }
-void PrintTo(const T& c, std::ostream* os) {
-  *os << c.name;
-}
+requires requires(const T& t) { t.name; }
+void PrintTo(const T& c, std::ostream* os) { *os << c.name; }
 
 struct CrcCase {
   const char* name;

@@ -2,12 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include <algorithm>
 #include <cstring>
 #include <functional>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -22,10 +21,8 @@ namespace {
 
 // Test cases print as their names.
 template <class T>
-  requires requires(const T& t) { t.name; }
-void PrintTo(const T& c, std::ostream* os) {
-  *os << c.name;
-}
+requires requires(const T& t) { t.name; }
+void PrintTo(const T& c, std::ostream* os) { *os << c.name; }
 
 // ---- a small registered type set
 

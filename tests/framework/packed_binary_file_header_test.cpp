@@ -2,9 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -16,10 +15,8 @@ namespace {
 
 // Test cases print as their names.
 template <class T>
-  requires requires(const T& t) { t.name; }
-void PrintTo(const T& c, std::ostream* os) {
-  *os << c.name;
-}
+requires requires(const T& t) { t.name; }
+void PrintTo(const T& c, std::ostream* os) { *os << c.name; }
 
 // A header kind with a current and an older accepted stamp, and a one-integer state record.
 class TestHeader : public PackedBinaryFileHeader {
@@ -29,7 +26,8 @@ class TestHeader : public PackedBinaryFileHeader {
 
   void GetIDStamp(char* out) const override { std::memcpy(out, kStamp, kIDStampBytes); }
   bool CheckIDStamp(const char* from_file, const char* expected) const override {
-    return std::memcmp(from_file, expected, kIDStampBytes) == 0 || std::memcmp(from_file, kOldStamp, kIDStampBytes) == 0;
+    return std::memcmp(from_file, expected, kIDStampBytes) == 0 ||
+           std::memcmp(from_file, kOldStamp, kIDStampBytes) == 0;
   }
   bool StoreStateInfo(BinaryFile& file) override { return file.Write(kind); }
   bool RecallStateInfo(BinaryFile& file) override { return file.Read(kind); }
@@ -64,7 +62,8 @@ TEST(PackedBinaryFileHeaderTest, RoundTripsEveryFieldAndLeavesTheFileBehindTheHe
   written.SetFileStructureRevision(7);
   written.kind = 1;
   std::vector<std::uint8_t> bytes = CompleteFile(written);
-  EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 16), TestHeader::kStamp) << "the stamp starts the file";
+  EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 16), TestHeader::kStamp)
+      << "the stamp starts the file";
 
   QuickBinaryFile file;
   ASSERT_TRUE(file.OpenBytes(bytes));
@@ -129,11 +128,18 @@ TEST_P(PackedBinaryFileHeaderDamageTest, IsRefusedWithAMessage) {
   TestHeader written;
   written.SetDescription(Text("description"));
   std::vector<std::uint8_t> bytes = CompleteFile(written);
-  std::size_t at = c.offset >= 0 ? static_cast<std::size_t>(c.offset) : bytes.size() - static_cast<std::size_t>(-c.offset);
+  std::size_t at =
+      c.offset >= 0 ? static_cast<std::size_t>(c.offset) : bytes.size() - static_cast<std::size_t>(-c.offset);
   switch (c.kind) {
-    case DamageCase::kFlip: bytes[at] ^= 0x01; break;
-    case DamageCase::kTruncate: bytes.resize(at); break;
-    case DamageCase::kDropMark: bytes.resize(bytes.size() - PackedBinaryFileHeader::kTrailerBytes); break;
+    case DamageCase::kFlip:
+      bytes[at] ^= 0x01;
+      break;
+    case DamageCase::kTruncate:
+      bytes.resize(at);
+      break;
+    case DamageCase::kDropMark:
+      bytes.resize(bytes.size() - PackedBinaryFileHeader::kTrailerBytes);
+      break;
   }
   QuickBinaryFile file;
   ASSERT_TRUE(file.OpenBytes(bytes));

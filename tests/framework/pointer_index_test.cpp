@@ -19,12 +19,16 @@ TEST(PointerIndexTest, AgreesWithAMapUnderRandomInsertsAndErasures) {
   for (int step = 0; step < 40000; ++step) {
     const void* key = &pool[rng() % pool.size()];
     switch (rng() % 3) {
-      case 0: EXPECT_EQ(index.Insert(key, step), model.emplace(key, step).second); break;
+      case 0:
+        EXPECT_EQ(index.Insert(key, step), model.emplace(key, step).second);
+        break;
       case 1:
         index.Assign(key, step);
         model[key] = step;
         break;
-      default: EXPECT_EQ(index.Erase(key), model.erase(key) == 1); break;
+      default:
+        EXPECT_EQ(index.Erase(key), model.erase(key) == 1);
+        break;
     }
     ASSERT_EQ(index.Size(), model.size()) << "step " << step;
     if (step % 97 == 0) {
