@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "flowsheet/simultaneous_solver.h"
+#include "framework/binary_file.h"
 #include "framework/empty.h"
+#include "framework/object_manager.h"
 #include "framework/messages.h"
 #include "framework/tasks.h"
 #include "framework/variable_types.h"
@@ -12,11 +14,24 @@
 namespace vexor {
 namespace {
 
+bool StoreHook(Viewable& object, BinaryFile& file) {
+  auto& manager = static_cast<SimAdjManager&>(object);
+  return manager.StoreClassData(file, object.GetObjectManager());
+}
+bool RecallHook(Viewable& object, BinaryFile& file) {
+  auto& manager = static_cast<SimAdjManager&>(object);
+  return manager.RecallClassData(file, object.GetObjectManager());
+}
+bool FixUpHook(Viewable& object) { return static_cast<SimAdjManager&>(object).RecallFixUp(); }
+
 const ObjectTypeInfo kSimAdjMgrType({.name = "SimAdjMgrObject",
                                      .class_name = "SimAdjManager",
                                      .parent = "ViewableObject",
                                      .tag = "simadmgr",
-                                     .create = &CreateWithOwner<SimAdjManager>});
+                                     .create = &CreateWithOwner<SimAdjManager>,
+                                     .store = &StoreHook,
+                                     .recall = &RecallHook,
+                                     .recall_fix_up = &FixUpHook});
 
 constexpr VariableType kVarAdjustValue = 103;
 // Longest wait for a running solve to clear its solving mark (turns given to other tasks).
@@ -524,6 +539,109 @@ VariableType SimAdjManager::GetEDVarType(const VarDescription& desc) {
     }
   }
   return Viewable::GetEDVarType(desc);
+}
+
+// ---------------------------------------------------------------- store and recall
+
+bool SimAdjManager::StoreClassData(BinaryFile& file, const ObjectManager* manager) const {
+  const auto write_indices = [&file](const std::vector<int>& list) {
+    if (!file.Write(static_cast<std::int32_t>(list.size()))) return false;
+    for (int index : list) {
+      if (!file.Write(static_cast<std::int32_t>(index))) return false;
+    }
+    return true;
+  };
+  if (!file.Write(tolerance_) || !file.Write(step_threshold_) || !file.Write(perturbation_fraction_)) return false;
+  if (!file.Write(static_cast<std::uint8_t>(solving_ ? 1 : 0)) ||
+      !file.Write(static_cast<std::uint8_t>(ignored_ ? 1 : 0)) ||
+      !file.Write(static_cast<std::uint8_t>(running_ ? 1 : 0))) {
+    return false;
+  }
+  if (!file.Write(static_cast<std::int32_t>(max_iterations_)) || !file.Write(adjust_count_) ||
+      !file.Write(static_cast<std::int32_t>(jacobian_mode_)) ||
+      !file.Write(static_cast<std::int32_t>(convergence_mode_)) ||
+      !file.Write(static_cast<std::int32_t>(status_code_))) {
+    return false;
+  }
+  if (!file.Write(static_cast<std::int32_t>(iteration_counters_.size()))) return false;
+  if (!write_indices(display_selection_) || !write_indices(active_indices_)) return false;
+  if (!file.Write(static_cast<std::int32_t>(adjust_viewables_.size()))) return false;
+  for (const Viewable* adjust : adjust_viewables_) {
+    if (manager == nullptr) return file.Fail("SimAdjManager: adjust references need an object manager");
+    if (!manager->StorePointerInternal(file, adjust)) return false;
+  }
+  return true;
+}
+
+bool SimAdjManager::RecallClassData(BinaryFile& file, const ObjectManager* manager) {
+  const auto read_flag = [&file](bool& flag) {
+    std::uint8_t byte = 0;
+    if (!file.Read(byte)) return false;
+    flag = byte != 0;
+    return true;
+  };
+  const auto read_int = [&file](int& value) {
+    std::int32_t v = 0;
+    if (!file.Read(v)) return false;
+    value = v;
+    return true;
+  };
+  const auto read_indices = [&file](std::vector<int>& list, const char* what) {
+    std::int32_t count = 0;
+    if (!file.ReadCount(count, sizeof(std::int32_t))) {
+      return file.Fail(std::string("SimAdjManager: bad count of ") + what);
+    }
+    std::vector<int> read;
+    read.reserve(static_cast<std::size_t>(count));
+    for (std::int32_t i = 0; i < count; ++i) {
+      std::int32_t index = 0;
+      if (!file.Read(index)) return false;
+      read.push_back(index);
+    }
+    list = std::move(read);
+    return true;
+  };
+  if (!file.Read(tolerance_) || !file.Read(step_threshold_) || !file.Read(perturbation_fraction_)) return false;
+  if (!read_flag(solving_) || !read_flag(ignored_) || !read_flag(running_)) return false;
+  if (!read_int(max_iterations_) || !file.Read(adjust_count_) || !read_int(jacobian_mode_) ||
+      !read_int(convergence_mode_) || !read_int(status_code_)) {
+    return false;
+  }
+  std::int32_t counters = 0;
+  if (!file.Read(counters)) return false;
+  if (counters < 0 || static_cast<std::uint32_t>(counters) > BinaryFile::kMaxCount) {
+    return file.Fail("SimAdjManager: bad count of iteration counters");
+  }
+  iteration_counters_.assign(static_cast<std::size_t>(counters), 0.0);
+  if (!read_indices(display_selection_, "selected adjusts") || !read_indices(active_indices_, "active adjusts")) {
+    return false;
+  }
+  std::int32_t count = 0;
+  if (!file.ReadCount(count, 1)) return file.Fail("SimAdjManager: bad count of adjusts");
+  for (std::int32_t i = 0; i < count; ++i) {
+    if (manager == nullptr) return file.Fail("SimAdjManager: adjust references need an object manager");
+    Viewable* object = nullptr;
+    if (!manager->RecallPointerInternal(file, object, nullptr)) return false;
+    if (object == nullptr) continue;
+    auto* adjust = dynamic_cast<SimultaneousAdjust*>(object);
+    if (adjust == nullptr) return file.Fail("SimAdjManager: a referenced adjust is not an adjust");
+    if (IndexOf(adjust) >= 0) continue;
+    adjusts_.push_back(adjust);
+    adjust_viewables_.push_back(object);
+    object->AddDeathPostee(this);
+  }
+  return true;
+}
+
+bool SimAdjManager::RecallFixUp() {
+  // One counter and one (empty) history per adjust, whatever number of counters the file held.
+  iteration_counters_.assign(adjusts_.size(), 0.0);
+  histories_.assign(adjusts_.size(), {});
+  adjust_count_ = static_cast<std::uint32_t>(adjusts_.size());
+  UpdateStatus();
+  solving_ = false;
+  running_ = true;
+  return true;
 }
 
 // ---------------------------------------------------------------- progress matrix

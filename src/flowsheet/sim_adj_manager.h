@@ -14,6 +14,9 @@
 
 namespace vexor {
 
+class BinaryFile;
+class ObjectManager;
+
 // Status codes of the manager.
 enum SimAdjStatus : int {
   kSAMSolverFailed = 0,
@@ -117,6 +120,15 @@ class SimAdjManager : public Viewable {
   bool AllConverged();
   // Clears running and gives way until a running solve has cleared solving.
   void StopAndWait();
+
+  // ---- store and recall (this class's data; references to the adjusts go through `manager`, which may be
+  // null only when there are no adjusts). A recall stops at the first failure, with a message on the file,
+  // and keeps what was read before it.
+  bool StoreClassData(BinaryFile& file, const ObjectManager* manager) const;
+  bool RecallClassData(BinaryFile& file, const ObjectManager* manager);
+  // After a recall: counters and histories sized to the adjusts, status updated, solving cleared and
+  // running set.
+  bool RecallFixUp();
 
   // ---- framework
   bool Message(const Text& command) override;

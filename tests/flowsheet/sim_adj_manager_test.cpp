@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "flowsheet/sim_adj_test_doubles.h"
+#include "framework/binary_file.h"
 #include "framework/empty.h"
 #include "framework/object_type_info.h"
 
@@ -332,6 +333,83 @@ INSTANTIATE_TEST_SUITE_P(
                       ColumnCase{"SecondResidual", 6, true, "Residual", ":ExtraData.534.[].1", "%8.4f"},
                       ColumnCase{"PastTheEndRefused", 7, false, "", "", ""},
                       ColumnCase{"NegativeRefused", -1, false, "", "", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace vexor::testing
+
+namespace vexor::testing {
+namespace {
+
+// ---------------------------------------------------------------- store and recall
+
+std::vector<std::uint8_t> Stored(const SimAdjManager& manager) {
+  BinaryFile file;
+  EXPECT_TRUE(file.Create());
+  EXPECT_TRUE(manager.StoreClassData(file, nullptr));
+  return file.TakeBytes();
+}
+
+TEST(SimAdjManagerRecallTest, SettingsComeBackAndTheFixUpResets) {
+  SimAdjManager original;
+  original.Specify(VarDescription(kVarEnum, 500), 2.0);
+  original.Specify(VarDescription(kVarEnum, 501), 1.0);
+  original.Specify(VarDescription(kVarExtraData, 538), 3.0);
+  original.Specify(VarDescription(kVarExtraData, 539), 1e-5);
+  original.Specify(VarDescription(kVarExtraData, 540), 0.02);
+  original.Specify(VarDescription(kVarExtraData, 541), 40.0);
+  original.SetSolving(true);
+  original.SetStatusCode(kSAMInStep);
+  const std::vector<std::uint8_t> bytes = Stored(original);
+  // 3 doubles, 3 flag bytes, 6 whole numbers and two empty index lists: the layout readers rely on.
+  EXPECT_EQ(bytes.size(), 3 * 8 + 3 + 6 * 4 + 4 + 4 + 4);
+
+  SimAdjManager recalled;
+  BinaryFile file;
+  ASSERT_TRUE(file.OpenBytes(bytes));
+  ASSERT_TRUE(recalled.RecallClassData(file, nullptr)) << file.ErrorText();
+  EXPECT_EQ(recalled.JacobianMode(), 2);
+  EXPECT_EQ(recalled.ConvergenceMode(), 1);
+  EXPECT_EQ(recalled.StepThreshold(), 3.0);
+  EXPECT_EQ(recalled.Tolerance(), 1e-5);
+  EXPECT_EQ(recalled.PerturbationFraction(), 0.02);
+  EXPECT_EQ(recalled.MaxIterations(), 40);
+  EXPECT_TRUE(recalled.Solving());
+  EXPECT_TRUE(recalled.RecallFixUp());
+  EXPECT_FALSE(recalled.Solving());
+  EXPECT_TRUE(recalled.Running());
+  EXPECT_EQ(recalled.StatusCode(), kSAMUnused);
+}
+
+struct BadRecallCase {
+  const char* name;
+  std::size_t keep;          // bytes of a good record kept
+  std::vector<std::uint8_t> tail;  // appended after them
+};
+
+class SimAdjManagerBadRecallTest : public ::testing::TestWithParam<BadRecallCase> {};
+
+TEST_P(SimAdjManagerBadRecallTest, RefusedWithAMessageKeepingWhatWasRead) {
+  const BadRecallCase& c = GetParam();
+  SimAdjManager original;
+  original.Specify(VarDescription(kVarExtraData, 538), 4.0);
+  std::vector<std::uint8_t> bytes = Stored(original);
+  bytes.resize(c.keep);
+  bytes.insert(bytes.end(), c.tail.begin(), c.tail.end());
+  SimAdjManager recalled;
+  BinaryFile file;
+  ASSERT_TRUE(file.OpenBytes(bytes));
+  EXPECT_FALSE(recalled.RecallClassData(file, nullptr));
+  EXPECT_FALSE(file.ErrorText().empty());
+  if (c.keep >= 16) EXPECT_EQ(recalled.StepThreshold(), 4.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, SimAdjManagerBadRecallTest,
+    ::testing::Values(BadRecallCase{"Empty", 0, {}}, BadRecallCase{"CutInTheFlags", 25, {}},
+                      BadRecallCase{"NegativeCounterCount", 47, {0xff, 0xff, 0xff, 0xff}},
+                      BadRecallCase{"HugeSelection", 51, {0xff, 0xff, 0xff, 0x0f}},
+                      BadRecallCase{"AdjustsWithoutAnObjectManager", 59, {1, 0, 0, 0, 0, 0, 0, 0}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
