@@ -1,6 +1,8 @@
 #include "flowsheet/flowsheet_solver.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 
 #include "case/simulation_case.h"
@@ -9,7 +11,15 @@
 #include "core/solvable_object.h"
 #include "dynamics/dynamic_flowsheet_solver.h"
 #include "framework/name_compare.h"
+#include "flowsheet/solver_jump.h"
+#include "flowsheet/solver_numerical_errors.h"
+#include "framework/messages.h"
+#include "framework/questions.h"
+#include "framework/settings.h"
 #include "framework/tasks.h"
+#include "framework/text_file.h"
+#include "framework/trace.h"
+#include "framework/variable_types.h"
 
 namespace vexor {
 
@@ -347,20 +357,32 @@ void FlowSheetSolver::SolveTask() {
   solver->task_->Signal();
 }
 
+void FlowSheetSolver::SolveOLTask() {
+  if (solve_signalled_ || !active_) return;
+  solve_signalled_ = true;
+  if (!task_) task_ = std::make_unique<Task>(GetName().str() + "_Solve", [this] { Solve(); });
+  task_->Signal();
+}
+
+bool FlowSheetSolver::SolveTaskIsCurrentTask() const { return task_ && RunningTask() == task_.get(); }
+
 void FlowSheetSolver::Solve() {
   if (ignored_) {
+    ErrorMsg("IgnoredSolver", GetName());
     solve_signalled_ = false;
     return;
   }
+  const auto start = std::chrono::steady_clock::now();
+  if (consistency_view_open_ && !holding_) ViewNotification(1, Text("Consistency"));
   steady_solving_ = true;
   pass_stopped_ = false;
+  bool work_found = false;
+  if (NeedsToRun()) {
+    work_found = true;
+    SetModeStatus();
+  }
   if (InDynamicMode()) {
-    // Dynamic mode drains the lists without executing anything.
-    while (PopForgetStack() != nullptr) {
-    }
-    while (PopCalculateStack() != nullptr) {
-    }
-    ClearViewableStatusStack(false);
+    DynamicSolve();
   } else {
     SolveOnce();
   }
@@ -370,37 +392,91 @@ void FlowSheetSolver::Solve() {
   if (!holding_ && !stop_requested_ && !pass_stopped_ && NeedsToRun()) SolveTask();
   steady_solving_ = false;
   if (!forced_forgetting_ && !forget_pass_running_ && !calculate_pass_running_) current_oper_ = nullptr;
+  SetModeStatus();
+  last_completion_text_ = Text();
+  if (work_found && !InDynamicMode()) {
+    last_completion_text_ = FindString(NeedsToRun() ? "SolveNotCompleted" : "SolveCompleted");
+    DumpStatus(last_completion_text_, true);
+  }
+  const auto elapsed =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+  if (SessionSwitches().trace_solve_time) {
+    TraceWarning(MessageText("Solver-SolveTime", static_cast<double>(elapsed / 1000)).str());
+  }
 }
 
 void FlowSheetSolver::SolveOnce() {
   restart_requested_ = false;
-  // A restart request makes the pass begin again from the forget pass with what is left on the lists.
-  constexpr int kMaxRestarts = 100000;
-  for (int pass = 0; pass < kMaxRestarts; ++pass) {
-    restart_requested_ = false;
-    if (!Forget(false, true)) {
-      stop_requested_ = true;
+  WaitForTurn(0);
+  // The pass restart point and the local restart point are armed together; a jump to either lands here.
+  ++armed_points_;
+  for (;;) {
+    try {
+      bool work_done = false;
+      if (!forced_forgetting_ && !forget_pass_running_ && !calculate_pass_running_ && active_ &&
+          !(case_ != nullptr && case_->BeingDeleted())) {
+        ForgetBody(true, work_done);
+        CalculateBody();
+      } else {
+        stop_requested_ = true;
+      }
+      break;
+    } catch (const SolverJump& jump) {
+      if (jump.code == kRestartPass) {
+        restart_requested_ = false;
+        continue;
+      }
+      pass_stopped_ = true;
       break;
     }
-    Calculate();
-    if (!restart_requested_) break;
   }
+  --armed_points_;
 }
 
 bool FlowSheetSolver::Forget(bool forced, bool propagate) {
   if (forced_forgetting_ || forget_pass_running_ || calculate_pass_running_ || !active_) return false;
   forced_forgetting_ = forced;
-  forgetting_ = true;
   if (case_ != nullptr && case_->BeingDeleted()) {
-    forgetting_ = false;
     forced_forgetting_ = false;
     return false;
   }
+  bool work_done = false;
+  if (armed_points_ > 0) {
+    ForgetBody(propagate, work_done);
+    return true;
+  }
+  // Outside a pass there is no restart point: a stop ends the forget pass here.
+  ++armed_points_;
+  try {
+    ForgetBody(propagate, work_done);
+  } catch (const SolverJump&) {
+    pass_stopped_ = true;
+  }
+  --armed_points_;
+  return true;
+}
+
+void FlowSheetSolver::NumericalCheck(SolvableObject* object, int mode, bool enabled) {
+  if (enabled) CheckNumericalErrors(object, mode);
+}
+
+void FlowSheetSolver::ForgetBody(bool propagate, bool& work_done) {
+  (void)propagate;  // forgetting through the main flowsheet is done by the flowsheet's own solver run
+  update_whilst_solving_ = GetConfigData("UpdateWhilstSolving", 1) != 0;
+  identify_numerical_errors_ = GetConfigData("IdentifySourceOfNumericalErrors", 0) != 0;
+  forgetting_ = true;
+  if (stop_requested_) {
+    work_done = true;
+    StopSolver(propagate);
+  }
+  forgetting_ = true;
   while (SolvableObject* object = PopForgetStack()) {
     current_oper_ = object;
+    work_done = true;
     object->AllDone(false);
     PushCalculateStack(object);
     forget_pass_running_ = true;
+    NumericalCheck(nullptr, -1, identify_numerical_errors_);
     if (!stop_requested_ && !object->BeingDeleted()) {
       if (SessionSwitches().trace_forget) {
         SolverLogTrace(TraceLine("%-14s\t---Forget---->\t%-14s", GetName(), object->GetName()));
@@ -408,11 +484,18 @@ bool FlowSheetSolver::Forget(bool forced, bool propagate) {
       object->Execute();
     }
     if (current_oper_ == nullptr) continue;  // the object went away while it executed
+    if (restart_requested_) RestartSolverInternal();  // nothing while forgetting
     PushCalcStatusStack(object);
     PushSpecStatusStack(object);
-    PushViewableStatusStack(object);
+    if (stop_requested_) StopSolver(propagate);
+    if (update_whilst_solving_) {
+      object->GetViewableStatus();
+    } else {
+      PushViewableStatusStack(object);
+    }
     object->Erase();
     while (SolvableObject* status = PopCalcStatusStack()) status->ResetCalcStatus();
+    NumericalCheck(object, 1, identify_numerical_errors_);
     if (objects_waiting_to_delete_ > 0) {
       current_oper_ = nullptr;
       WaitForTurn(0);
@@ -421,33 +504,48 @@ bool FlowSheetSolver::Forget(bool forced, bool propagate) {
   current_oper_ = nullptr;
   unconverged_status_stack_.Clear();
   while (SolvableObject* object = PopSpecStatusStack()) {
+    work_done = true;
     object->ResetSpecStatus();
     object->AllDone(false);
   }
   forgetting_ = false;
   forget_pass_running_ = false;
   forced_forgetting_ = false;
-  return true;
 }
 
 void FlowSheetSolver::Calculate() {
-  if (case_ != nullptr) case_->SetRealActiveSolver(this);
-  if (stop_requested_) {
-    // A stop asked for before the pass: nothing is calculated.
-    stop_requested_ = false;
-    pass_stopped_ = true;
-    while (SolvableObject* object = PopCalcStatusStack()) {
-      object->ResetCalcStatus();
-      object->AllDone(false);
-    }
+  if (armed_points_ > 0) {
+    CalculateBody();
     return;
   }
+  ++armed_points_;
+  try {
+    CalculateBody();
+  } catch (const SolverJump&) {
+    pass_stopped_ = true;
+  }
+  --armed_points_;
+}
+
+void FlowSheetSolver::ResetCalcStatusEntries() {
+  while (SolvableObject* object = PopCalcStatusStack()) {
+    object->ResetCalcStatus();
+    object->AllDone(false);
+  }
+}
+
+void FlowSheetSolver::CalculateBody() {
+  if (case_ != nullptr) case_->SetRealActiveSolver(this);
+  update_whilst_solving_ = GetConfigData("UpdateWhilstSolving", 1) != 0;
+  identify_numerical_errors_ = GetConfigData("IdentifySourceOfNumericalErrors", 0) != 0;
+  if (stop_requested_) StopSolver(true);
   while (!holding_ && active_) {
     SolvableObject* object = PopCalculateStack(level_limit_);
     if (object == nullptr) break;
     current_oper_ = object;
     calculate_pass_running_ = true;
     if (!object->IsIgnored()) {
+      NumericalCheck(nullptr, -1, identify_numerical_errors_);
       if (!stop_requested_ && !object->BeingDeleted()) {
         if (SessionSwitches().trace_calculate) {
           SolverLogTrace(TraceLine("%-14s\t--Calculate->\t%-14s", GetName(), object->GetName()));
@@ -455,33 +553,105 @@ void FlowSheetSolver::Calculate() {
         object->Execute();
       }
       if (current_oper_ == nullptr) continue;  // the object went away while it executed
-      if (restart_requested_) break;
-      PushCalcStatusStack(object);
-      if (stop_requested_) {
-        // The interrupted object is calculated again by a later solve.
-        object->HasBeenModified(true, true);
-        stop_requested_ = false;
-        pass_stopped_ = true;
-        break;
+      if (restart_requested_) {
+        if (update_whilst_solving_) object->GetViewableStatus();
+        RestartSolverInternal();
       }
+      PushCalcStatusStack(object);
+      if (object->AllDone() && SessionSwitches().trace_all_done) DumpStatus(object->GetName(), true);
+      NumericalCheck(object, 1, identify_numerical_errors_);
+      YieldTime();
+      if (chkbrk() == kUserBreak) stop_requested_ = true;
+      if (stop_requested_) StopSolver(true);
     }
     PushViewableStatusStack(object);
+    if (update_whilst_solving_) object->GetViewableStatus();
     if (objects_waiting_to_delete_ > 0) {
       current_oper_ = nullptr;
       WaitForTurn(0);
     }
+    if (holding_) break;
   }
   current_oper_ = nullptr;
-  while (SolvableObject* object = PopCalcStatusStack()) {
-    object->ResetCalcStatus();
-    object->AllDone(false);
-  }
+  ResetCalcStatusEntries();
   while (SolvableObject* object = PopViewableStatusStack()) {
+    if (case_ != nullptr && case_->BeingDeleted()) continue;
     object->FinalizeStatus();
     PushUnConvergedStatusStack(object);
+    NumericalCheck(nullptr, -1, identify_numerical_errors_);
     object->GetViewableStatus();
+    NumericalCheck(object, 1, identify_numerical_errors_);
   }
   calculate_pass_running_ = false;
+}
+
+void FlowSheetSolver::DynamicSolve() {
+  while (PopForgetStack() != nullptr) {
+  }
+  while (PopCalculateStack() != nullptr) {
+  }
+  ClearViewableStatusStack(false);
+}
+
+void FlowSheetSolver::StopSolver(bool jump) {
+  if (case_ != nullptr && case_->BeingDeleted()) return;
+  DynamicFlowSheetSolver* dyn = DynamicSolver();
+  if (dyn != nullptr && dyn->DynamicMode() && !stop_requested_) {
+    if (dyn->Integrator() != nullptr) dyn->Integrator()->StopIntegrator();
+    return;
+  }
+  if (!forgetting_ || stop_requested_) {
+    ResetCalcStatusEntries();
+    if (!stop_requested_ && dyn != nullptr && dyn->Integrator() != nullptr) dyn->Integrator()->StopIntegrator();
+    // The interrupted object is calculated again by a later solve.
+    if (current_oper_ != nullptr) current_oper_->HasBeenModified(true, true);
+    stop_requested_ = false;
+    calculate_pass_running_ = false;
+    forget_pass_running_ = false;
+    forced_forgetting_ = false;
+    if (steady_solving_ && jump) {
+      forgetting_ = false;
+      current_oper_ = nullptr;
+      pass_stopped_ = true;
+      if (armed_points_ > 0) throw SolverJump{this, false, kStopPass};
+    }
+    return;
+  }
+  stop_requested_ = false;
+}
+
+void FlowSheetSolver::RestartSolverInternal() {
+  if (forgetting_) return;
+  ResetCalcStatusEntries();
+  calculate_pass_running_ = false;
+  forget_pass_running_ = false;
+  forced_forgetting_ = false;
+  if (case_ != nullptr && case_->BeingDeleted()) return;
+  current_oper_ = nullptr;
+  if (armed_points_ > 0) throw SolverJump{this, false, kRestartPass};
+}
+
+void FlowSheetSolver::RestartLocalSolverInternal() {
+  if (forgetting_) return;
+  ResetCalcStatusEntries();
+  calculate_pass_running_ = false;
+  forget_pass_running_ = false;
+  forced_forgetting_ = false;
+  if (case_ != nullptr && case_->BeingDeleted()) return;
+  current_oper_ = nullptr;
+  if (armed_points_ > 0) throw SolverJump{this, true, kRestartPass};
+}
+
+bool FlowSheetSolver::SolverWaitForTurn() {
+  YieldTime();
+  return stop_requested_;
+}
+
+bool FlowSheetSolver::ShouldReportSolverMessages(const SimulationCase* the_case) {
+  if (the_case == nullptr || !the_case->Dynamic()) return true;
+  FlowSheetSolver* main = the_case->MainSolver();
+  DynamicFlowSheetSolver* dyn = main != nullptr ? main->GetOwnDynamicSolver() : nullptr;
+  return dyn != nullptr && dyn->IntegratorRunning();
 }
 
 void FlowSheetSolver::ResetSolver() {
@@ -492,42 +662,269 @@ void FlowSheetSolver::ResetSolver() {
   stop_requested_ = false;
 }
 
+// ---------------------------------------------------------------- numerical errors
+
+int FlowSheetSolver::CheckNumericalErrors(SolvableObject* object, int mode) {
+  if (mode == 1) report_numerical_errors_ = true;
+  if (mode == -1) report_numerical_errors_ = false;
+  const int code = ReadAndClearNumericalErrors();
+  if (code == kNoNumericalError) return code;
+  const bool to_trace = GetConfigData("NumErrsToTrace", 0) != 0;
+  if (object == nullptr) {
+    if (to_trace) {
+      TraceWarning(FindString("NumericalError").str());
+    } else {
+      ErrorMsg("NumericalError");
+    }
+    return code;
+  }
+  const Text type_name = object->GetObjectTypeInfo() != nullptr ? object->GetObjectTypeInfo()->DisplayName() : Text();
+  if (to_trace) {
+    TraceWarning(MessageText("NumericalErrorInOp", object->GetName(), type_name).str());
+  } else {
+    ErrorMsg("NumericalErrorInOp", object->GetName(), type_name);
+  }
+  return code;
+}
+
+// ---------------------------------------------------------------- status line
+
+void FlowSheetSolver::SetModeStatus() {
+  if (!active_) return;
+  if (InDynamicMode()) {
+    DynamicFlowSheetSolver* dyn = DynamicSolver();
+    if (dyn != nullptr && dyn->IntegratorRunning()) {
+      UserStatusReport(FindString("IntegratingStatus").str(), 2);
+    } else {
+      UserStatusReport("", 2);
+    }
+    return;
+  }
+  if (holding_) {
+    UserStatusReport(FindString("HoldingStatus").str(), 2);
+  } else if (steady_solving_) {
+    UserStatusReport(FindString("SolvingStatus").str(), 2);
+  } else {
+    UserStatusReport("", 2);
+  }
+}
+
+void FlowSheetSolver::DumpStatus(const Text& text, bool trace_flag) {
+  status_posted_ = true;
+  Text posted = text;
+  if (current_oper_ != nullptr) posted = MessageText("SolverStatusTraceFormat", text);
+  UserStatusReport(posted.str(), 2);
+  Trace(posted.str(), trace_flag ? 1 : 0);
+}
+
+// ---------------------------------------------------------------- consistency
+
 void FlowSheetSolver::Inconsistency(const VarDescription& description, SolvableObject* owner,
                                     SolvableObject* calc_by, double new_value, ProcessVariable* variable) {
   if (InDynamicMode()) return;
   ++inconsistency_count_;
-  consistency_.description = description;
-  consistency_.first = owner;
-  consistency_.second = calc_by;
-  consistency_.executing = current_oper_;
-  consistency_.conflicting_value = new_value;
-  consistency_.stored_value = variable ? variable->DynValue() : -32767.0;
-  consistency_.specified = variable != nullptr && variable->IsSpecified();
-  stop_requested_ = true;
-  holding_ = true;
-  if (case_ != nullptr && case_->RealActiveSolver() != nullptr && case_->RealActiveSolver() != this) {
-    case_->RealActiveSolver()->ShutDownSolver(true);
-    case_->RealActiveSolver()->Holding(true);
+  FlowSheetSolver* active = case_ != nullptr ? case_->ActiveSolver() : nullptr;
+  FlowSheetSolver* real_active = case_ != nullptr ? case_->RealActiveSolver() : nullptr;
+  if (!consistency_view_open_) {
+    consistency_.description = description;
+    consistency_.first = owner;
+    consistency_.second = calc_by;
+    consistency_.executing = real_active != nullptr ? real_active->CurrentOper() : current_oper_;
+    consistency_.conflicting_value = new_value;
+    consistency_.stored_value = variable ? variable->DynValue() : -32767.0;
+    consistency_.specified = variable != nullptr && variable->IsSpecified();
+    consistency_.second_mark = false;
+    consistency_.label_suffix = Text();
+    consistency_view_open_ = true;
+    RequestView(GetName().str(), "Consistency");
+  }
+  for (FlowSheetSolver* solver : {active, real_active, this}) {
+    if (solver == nullptr) continue;
+    solver->stop_requested_ = true;
+    solver->holding_ = true;
   }
 }
 
-bool FlowSheetSolver::Message(const Text& command) {
-  const std::string& word = command.str();
-  if (SameNameNoCase(word, "Hold")) {
-    holding_ = true;
+bool FlowSheetSolver::ViewNotification(int kind, const Text& view_name) {
+  if (kind == 1) {
+    if (SameNameNoCase(view_name.str(), "Consistency")) {
+      consistency_view_open_ = false;
+      consistency_.description = VarDescription();
+      consistency_.first = nullptr;
+      consistency_.second = nullptr;
+      consistency_.executing = nullptr;
+    }
     return true;
   }
+  if (kind == 0) {
+    return !(consistency_.description.IsEmpty() && SameNameNoCase(view_name.str(), "Consistency"));
+  }
+  return true;
+}
+
+void FlowSheetSolver::DyingObject(SolvableObject* object) {
+  if (!consistency_view_open_ || object == nullptr) return;
+  if (object != consistency_.first && object != consistency_.second && object != consistency_.executing) return;
+  ViewNotification(1, Text("Consistency"));
+}
+
+// ---------------------------------------------------------------- commands and variables
+
+bool FlowSheetSolver::Message(const Text& command) {
+  const std::string& word = command.str();
+  DynamicFlowSheetSolver* dyn = DynamicSolver();
   if (SameNameNoCase(word, "Go")) {
-    holding_ = false;
+    if (holding_) {
+      holding_ = false;
+      SetModeStatus();
+    }
+    return true;
+  }
+  if (SameNameNoCase(word, "Hold")) {
+    if (holding_) return true;
+    if (InDynamicMode()) {
+      if (dyn != nullptr && dyn->IntegratorRunning()) {
+        dyn->Integrator()->StopIntegrator();
+        SetModeStatus();
+      }
+      return true;
+    }
+    holding_ = true;
+    FlowSheetSolver* real_active = case_ != nullptr ? case_->RealActiveSolver() : nullptr;
+    if (steady_solving_ && real_active != nullptr) {
+      real_active->stop_requested_ = true;
+    } else if (steady_solving_) {
+      stop_requested_ = true;
+    } else {
+      SetModeStatus();
+    }
     return true;
   }
   if (SameNameNoCase(word, "Stop")) {
     if (IsSolving()) stop_requested_ = true;
     return true;
   }
+  if (SameNameNoCase(word, "SteadyState")) {
+    if (dyn == nullptr || dyn->IntegratorRunning()) return true;
+    if (GetConfigData("ConfirmSSDyn", 0) != 0 && ResponseMsg("SwitchToSS") != kAnswerYes) return true;
+    dyn->SetDynamicMode(false);
+    Message(Text("Hold"));
+    SetModeStatus();
+    return true;
+  }
+  if (SameNameNoCase(word, "Dynamic") || SameNameNoCase(word, "StartingIntegrator")) {
+    if (SameNameNoCase(word, "Dynamic") && steady_solving_) return true;
+    if (dyn != nullptr) dyn->SetDynamicMode(true);
+    SetModeStatus();
+    return true;
+  }
+  if (SameNameNoCase(word, "ToggleSSDyn")) return Message(Text(InDynamicMode() ? "SteadyState" : "Dynamic"));
+  if (SameNameNoCase(word, "ToggleHoldGo")) return Message(Text(holding_ ? "Go" : "Hold"));
+  if (SameNameNoCase(word, "Solve")) {
+    SolveTask();
+    return true;
+  }
+  if (SameNameNoCase(word, "ViewTrace")) {
+    RequestView(GetName().str(), "TextDisplay");
+    return true;
+  }
   return Viewable::Message(command);
 }
 
-void FlowSheetSolver::SolverLogTrace(const Text& line) { trace_lines_.push_back(line); }
+double FlowSheetSolver::Value(const VarDescription& desc) {
+  const int number = desc.Number();
+  switch (desc.Type()) {
+    case kVarIndex:
+      if (number == 300) return level_limit_;
+      break;
+    case kVarBoolean:
+      if (number == 300) return holding_ ? 1.0 : 0.0;
+      if (number == 301) return InDynamicMode() ? 1.0 : 0.0;
+      if (number == 302) return steady_solving_ ? 0.0 : 1.0;
+      if (number == 303) return InDynamicMode() ? 0.0 : 1.0;
+      if (number == 320) return consistency_.specified ? 1.0 : 0.0;
+      if (number == 321) return consistency_.second_mark ? 1.0 : 0.0;
+      break;
+    case kVarAttribute:
+      if (number == 300) return holding_ ? 1.0 : (InDynamicMode() ? 2.0 : 0.0);
+      break;
+    case kVarExtraData:
+      if (number == 300) return consistency_.conflicting_value;
+      if (number == 301) return consistency_.stored_value;
+      break;
+    default:
+      break;
+  }
+  return Viewable::Value(desc);
+}
+
+void FlowSheetSolver::Specify(const VarDescription& desc, double value) {
+  const int number = desc.Number();
+  if (desc.Type() == kVarIndex && number == 300) {
+    // Whole numbers only; a value outside the range of the level keeps the nearest limit.
+    if (!std::isfinite(value) || value >= 2147483647.0) {
+      level_limit_ = value < 0 ? kNoLevelLimit : 2147483647;
+    } else if (value <= -2147483648.0) {
+      level_limit_ = kNoLevelLimit;
+    } else {
+      level_limit_ = static_cast<int>(value);
+    }
+    return;
+  }
+  if (desc.Type() == kVarBoolean && number == 300) {
+    Message(Text(value != 0.0 ? "Hold" : "Go"));
+    return;
+  }
+  if (desc.Type() == kVarBoolean && number == 301) {
+    Message(Text(value != 0.0 ? "Dynamic" : "SteadyState"));
+    return;
+  }
+  if (desc.Type() == kVarAttribute && number == 300) {
+    Message(Text(value != 0.0 ? "Hold" : "Go"));
+  }
+  Viewable::Specify(desc, value);
+}
+
+Text FlowSheetSolver::TextValue(const VarDescription& desc) {
+  if (desc.VariableIs("Name")) return GetName();
+  if (desc.VariableIs("ConsistencyVariable2")) return consistency_.description.GetVarName();
+  if (desc.VariableIs("ConsistencyVariable")) return consistency_.description.GetVarName();
+  if (desc.VariableIs("Text") && desc.Number() == 320) return FindString("Solver-InconsistencyText");
+  return Viewable::TextValue(desc);
+}
+
+Viewable* FlowSheetSolver::AttachedObject(const VarDescription& desc) {
+  if (desc.Number() == 300 && desc.VariableIs("SimCase")) return case_;
+  if (desc.Number() == 300 && desc.VariableIs("DynamicSolver")) return DynamicSolver();
+  if (desc.VariableIs("SolvableObject")) {
+    if (desc.Number() == 300) return consistency_.first;
+    if (desc.Number() == 301) return consistency_.second;
+    if (desc.Number() == 302) return consistency_.executing;
+  }
+  return Viewable::AttachedObject(desc);
+}
+
+// ---------------------------------------------------------------- log
+
+namespace {
+Text& LogName() {
+  static Text name("SOLVER");
+  return name;
+}
+}  // namespace
+
+void FlowSheetSolver::SetLogFileName(const Text& name) { LogName() = name; }
+Text FlowSheetSolver::LogFileName() { return LogName(); }
+
+void FlowSheetSolver::SolverLogTrace(const Text& line) {
+  trace_lines_.push_back(line);
+  if (LogName().IsEmpty()) return;
+  // Opened and closed for every line, so that the log survives a crash up to its last line.
+  TextFile file(LogName().str(), "LOG");
+  if (file.Open(true)) {
+    file.PutText(line.str());
+    file.Close();
+  }
+}
 
 }  // namespace vexor

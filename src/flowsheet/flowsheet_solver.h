@@ -48,6 +48,8 @@ struct ConsistencyRecord {
   double conflicting_value = -32767.0;
   double stored_value = -32767.0;
   bool specified = false;
+  bool second_mark = false;  // always false
+  Text label_suffix;
 };
 
 class FlowSheetSolver : public Viewable {
@@ -175,7 +177,56 @@ class FlowSheetSolver : public Viewable {
   // "Hold", "Go" and "Stop"; others go to the base.
   bool Message(const Text& command) override;
 
+  // ---- passes, stop and restart
+  // Asks this solver (no redirection) for a solve.
+  void SolveOLTask();
+  // One pass (forget then calculate) with its restart points armed; a restart begins it again from the
+  // forget pass, a stop ends it.
+  void SolveOnce();
+  // Dynamic mode: empties the lists without executing anything and refreshes the statuses.
+  void DynamicSolve();
+  // Stops the running pass (re-queueing the object being processed) or the integrator; with `jump`, a
+  // steady pass is left at once.
+  void StopSolver(bool jump);
+  void RestartLocalSolverInternal();
+  // Gives way once and answers whether a stop is requested (long calculations end early on true).
+  bool SolverWaitForTurn();
+  // Whether unit operations post their not-ready messages now.
+  static bool ShouldReportSolverMessages(const SimulationCase* the_case);
+  bool SolveTaskIsCurrentTask() const;
+  // True while either of the restart points is armed (a pass is running).
+  bool RestartPointsArmed() const { return armed_points_ > 0; }
+
+  // ---- numerical errors (floating-point exceptions raised by an object)
+  // Mode 1 turns the reporting on, -1 off; reads and clears the error state. Answers the error code (0
+  // none); a code other than 0 is reported, naming `object` when given.
+  int CheckNumericalErrors(SolvableObject* object, int mode);
+
+  // ---- status line
+  void SetModeStatus();
+  void DumpStatus(const Text& text, bool trace_flag);
+  bool StatusPosted() const { return status_posted_; }
+  // The text of the last completion report ("SolveCompleted" or "SolveNotCompleted" text); empty when
+  // the last solve found no work.
+  const Text& LastCompletionText() const { return last_completion_text_; }
+
+  // ---- variables of the solver
+  double Value(const VarDescription& desc) override;
+  void Specify(const VarDescription& desc, double value) override;
+  Text TextValue(const VarDescription& desc) override;
+  Viewable* AttachedObject(const VarDescription& desc) override;
+
+  // ---- consistency view
+  bool ConsistencyViewOpen() const { return consistency_view_open_; }
+  // Kind 1: the view `view_name` closed; kind 0: it is about to open (false refuses).
+  bool ViewNotification(int kind, const Text& view_name);
+  // An object is going away: a consistency record naming it is cleared and its view closed.
+  void DyingObject(SolvableObject* object);
+
   // ---- trace
+  // The solver log file ("SOLVER.LOG" in the working folder unless set).
+  static void SetLogFileName(const Text& name);
+  static Text LogFileName();
   void SolverLogTrace(const Text& line);
   const std::vector<Text>& TraceLines() const { return trace_lines_; }
   void ClearTrace() { trace_lines_.clear(); }
@@ -185,7 +236,11 @@ class FlowSheetSolver : public Viewable {
   // owner is being deleted.
   SolvableObject* SubstituteOwner(SolvableObject* object, bool clear_all_done) const;
   bool RefusedAsCurrentOper(SolvableObject* object) const;
-  void SolveOnce();
+  void RestartSolverInternal();
+  void ResetCalcStatusEntries();
+  void ForgetBody(bool propagate, bool& work_done);
+  void CalculateBody();
+  void NumericalCheck(SolvableObject* object, int mode, bool enabled);
 
   SimulationCase* case_ = nullptr;
   std::unique_ptr<DynamicFlowSheetSolver> own_dynamic_solver_;
@@ -217,6 +272,13 @@ class FlowSheetSolver : public Viewable {
   int inconsistency_count_ = 0;
   std::vector<Text> trace_lines_;
   std::unique_ptr<Task> task_;
+  int armed_points_ = 0;
+  bool status_posted_ = false;
+  bool consistency_view_open_ = false;
+  bool update_whilst_solving_ = true;
+  bool identify_numerical_errors_ = false;
+  bool report_numerical_errors_ = false;
+  Text last_completion_text_;
 };
 
 }  // namespace vexor
