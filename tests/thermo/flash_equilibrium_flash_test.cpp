@@ -1,5 +1,3 @@
-#include "thermo/flash/equilibrium_flash.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,6 +7,7 @@
 
 #include "framework/empty.h"
 #include "thermo/flash/cubic_flash_package.h"
+#include "thermo/flash/equilibrium_flash.h"
 #include "thermo/flash/property_package_adapter.h"
 #include "thermo_fixture.h"
 
@@ -24,7 +23,8 @@ double FugacityMismatch(FlashPackage& pkg, const FlashCalculation& c) {
   std::vector<double> f[3] = {std::vector<double>(n), std::vector<double>(n), std::vector<double>(n)};
   const double* comps[3] = {c.x[0].data(), c.x[1].data(), c.x[2].data()};
   double* lnf[3] = {f[0].data(), f[1].data(), f[2].data()};
-  int codes[3] = {c.flags[0] ? kPhaseVapour : 0, c.flags[1] ? kPhaseLiquid : 0, c.flags[2] ? kPhaseLiquid : 0};
+  int codes[3] = {c.flags[0] ? kPhaseVapour : 0, c.flags[1] ? kPhaseLiquid : 0,
+                  c.flags[2] ? kPhaseLiquid : 0};
   pkg.PkgFug(c.t, c.p, comps, lnf, codes, 1);
   double worst = 0.0;
   int first = -1;
@@ -79,7 +79,8 @@ std::vector<GasCase> Cases() {
     const bool engine = variant < 2;
     const int type = variant % 2;
     const std::string pre = std::string(engine ? "Engine" : "Reference") + (type == 0 ? "Pr" : "Srk");
-    auto add = [&](const char* suffix, std::vector<int> ids, std::vector<double> z, double t, double p, int ph) {
+    auto add = [&](const char* suffix, std::vector<int> ids, std::vector<double> z, double t, double p,
+                   int ph) {
       c.push_back({pre + suffix, engine, type, std::move(ids), std::move(z), t, p, ph});
     };
     add("GasTwoPhase", kGas, kGasZ, 230.0, 4000.0, 2);
@@ -122,12 +123,14 @@ TEST_P(EquilibriumFlashClassTest, KindsAgreeAndFugacitiesMatch) {
     int kind;
     bool t, p, h, s, vf;
   };
-  const Round rounds[] = {{kFlashPH, false, true, true, false, false}, {kFlashPS, false, true, false, true, false},
-                          {kFlashTH, true, false, true, false, false}, {kFlashTS, true, false, false, true, false},
-                          {kFlashPVF, false, true, false, false, true}, {kFlashTVF, true, false, false, false, true}};
+  const Round rounds[] = {
+      {kFlashPH, false, true, true, false, false},  {kFlashPS, false, true, false, true, false},
+      {kFlashTH, true, false, true, false, false},  {kFlashTS, true, false, false, true, false},
+      {kFlashPVF, false, true, false, false, true}, {kFlashTVF, true, false, false, false, true}};
   for (const Round& r : rounds) {
-    if (r.vf && g.phases != 2) continue;          // a vapour fraction fixes the state only inside the region
-    if (!r.p && g.phases == 1 && g.z.size() == 3) continue;  // TH/TS of a compressed liquid is ill-conditioned
+    if (r.vf && g.phases != 2) continue;  // a vapour fraction fixes the state only inside the region
+    if (!r.p && g.phases == 1 && g.z.size() == 3)
+      continue;  // TH/TS of a compressed liquid is ill-conditioned
     FlashCalculation c;
     c.z = g.z;
     c.t = r.t ? tp.t : kEmpty;
@@ -203,7 +206,8 @@ INSTANTIATE_TEST_SUITE_P(Points, EquilibriumFlashSaturationTest,
                                            SaturationCase{"EngineSrkBubble", true, 1, 0.0, 2000.0},
                                            SaturationCase{"EngineSrkDew", true, 1, 1.0, 2000.0},
                                            SaturationCase{"ReferencePrBubble", false, 0, 0.0, 2000.0},
-                                           SaturationCase{"ReferencePrDewHighPressure", false, 0, 1.0, 6000.0},
+                                           SaturationCase{"ReferencePrDewHighPressure", false, 0, 1.0,
+                                                          6000.0},
                                            SaturationCase{"ReferenceSrkDew", false, 1, 1.0, 2000.0}),
                          [](const auto& info) { return info.param.name; });
 

@@ -1,5 +1,3 @@
-#include "thermo/flash/flash3.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,6 +7,7 @@
 #include "framework/empty.h"
 #include "thermo/flash/cubic_flash_package.h"
 #include "thermo/flash/equilibrium_flash.h"
+#include "thermo/flash/flash3.h"
 
 namespace vexor {
 namespace flash_test {
@@ -85,11 +84,12 @@ TEST_P(Flash3SinglePhaseTest, LonePhaseInItsSlot) {
   for (int i = 0; i < n; ++i) EXPECT_NEAR(comps[c.slot][i], c.z[i], 1e-9);
 }
 
-INSTANTIATE_TEST_SUITE_P(States, Flash3SinglePhaseTest,
-                         ::testing::Values(SinglePhaseCase{"Gas", {1, 2, 3}, {0.9, 0.07, 0.03}, 300.0, 2000.0, 0},
-                                           SinglePhaseCase{"Liquid", {3, 5, 8}, {0.3, 0.3, 0.4}, 300.0, 3000.0, 1},
-                                           SinglePhaseCase{"PureLiquid", {8}, {1.0}, 300.0, 100.0, 1}),
-                         [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    States, Flash3SinglePhaseTest,
+    ::testing::Values(SinglePhaseCase{"Gas", {1, 2, 3}, {0.9, 0.07, 0.03}, 300.0, 2000.0, 0},
+                      SinglePhaseCase{"Liquid", {3, 5, 8}, {0.3, 0.3, 0.4}, 300.0, 3000.0, 1},
+                      SinglePhaseCase{"PureLiquid", {8}, {1.0}, 300.0, 100.0, 1}),
+    [](const auto& info) { return info.param.name; });
 
 TEST(EquilibriumFlashClassKindTest, SelectionTable) {
   struct Row {
@@ -97,11 +97,16 @@ TEST(EquilibriumFlashClassKindTest, SelectionTable) {
     int normal, enthalpy_first;
   };
   const Row rows[] = {
-      {true, true, true, true, true, kFlashTP, kFlashPH},   {false, true, true, true, true, kFlashPH, kFlashPH},
-      {false, true, false, true, true, kFlashPVF, kFlashPS}, {false, true, false, true, false, kFlashPS, kFlashPS},
-      {true, false, true, true, true, kFlashTH, kFlashTH},  {true, false, false, true, true, kFlashTVF, kFlashTS},
-      {true, false, false, true, false, kFlashTS, kFlashTS}, {true, false, false, false, false, 0, 0},
-      {false, false, true, true, true, 0, 0},                {true, true, false, false, false, kFlashTP, kFlashTP},
+      {true, true, true, true, true, kFlashTP, kFlashPH},
+      {false, true, true, true, true, kFlashPH, kFlashPH},
+      {false, true, false, true, true, kFlashPVF, kFlashPS},
+      {false, true, false, true, false, kFlashPS, kFlashPS},
+      {true, false, true, true, true, kFlashTH, kFlashTH},
+      {true, false, false, true, true, kFlashTVF, kFlashTS},
+      {true, false, false, true, false, kFlashTS, kFlashTS},
+      {true, false, false, false, false, 0, 0},
+      {false, false, true, true, true, 0, 0},
+      {true, true, false, false, false, kFlashTP, kFlashTP},
   };
   for (const Row& r : rows) {
     EXPECT_EQ(EquilibriumFlashClass::SelectKind(r.t, r.p, r.h, r.s, r.vf, false), r.normal);

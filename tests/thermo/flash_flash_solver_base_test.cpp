@@ -1,9 +1,9 @@
-#include "thermo/flash/flash_solver_base.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "thermo/flash/flash_solver_base.h"
 
 namespace vexor {
 namespace {
@@ -64,7 +64,8 @@ TEST_P(StepFactorTest, ModeZeroFactor) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, StepFactorTest,
-                         ::testing::Values(FactorCase{"EqualSums", 2.0, 1.0}, FactorCase{"Doubling", 1.5, 2.0},
+                         ::testing::Values(FactorCase{"EqualSums", 2.0, 1.0},
+                                           FactorCase{"Doubling", 1.5, 2.0},
                                            FactorCase{"CutByMaxStep", 1.1, 6.0 / 1.1}),
                          [](const auto& info) { return info.param.name; });
 

@@ -1,9 +1,9 @@
-#include "thermo/flash/local_kb_model.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
+
+#include "thermo/flash/local_kb_model.h"
 
 namespace vexor {
 namespace {

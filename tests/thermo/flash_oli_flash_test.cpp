@@ -1,10 +1,9 @@
-#include "thermo/flash/oli_flash.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "framework/empty.h"
+#include "thermo/flash/oli_flash.h"
 #include "thermo/peng_robinson.h"
 
 namespace vexor {

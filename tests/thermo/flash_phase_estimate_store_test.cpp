@@ -1,9 +1,9 @@
-#include "thermo/flash/phase_estimate_store.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
+
+#include "thermo/flash/phase_estimate_store.h"
 
 namespace vexor {
 namespace {

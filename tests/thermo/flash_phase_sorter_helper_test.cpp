@@ -1,11 +1,10 @@
-#include "thermo/flash/phase_sorter_helper.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "framework/empty.h"
+#include "thermo/flash/phase_sorter_helper.h"
 
 namespace vexor {
 namespace {
@@ -35,13 +34,15 @@ class PhaseSorterHelperClassifyTest : public ::testing::TestWithParam<ClassifyCa
 TEST_P(PhaseSorterHelperClassifyTest, Label) {
   const ClassifyCase& c = GetParam();
   PhaseSorterHelper s = MakeSorter();
-  EXPECT_EQ(s.ClassifyLiquidPair(c.beta1, c.x1.data(), c.beta2, c.x2.empty() ? nullptr : c.x2.data()), c.expected);
+  EXPECT_EQ(s.ClassifyLiquidPair(c.beta1, c.x1.data(), c.beta2, c.x2.empty() ? nullptr : c.x2.data()),
+            c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Pairs, PhaseSorterHelperClassifyTest,
     ::testing::Values(
-        // A lone liquid whose Liquid1 components sum to exactly the threshold is Liquid1; just below, Liquid2.
+        // A lone liquid whose Liquid1 components sum to exactly the threshold is Liquid1; just below,
+        // Liquid2.
         ClassifyCase{"LoneAtThreshold", 1.0, {0.5, 0.25, 0.25}, 0.0, {}, 1},
         ClassifyCase{"LoneBelowThreshold", 1.0, {0.5000001, 0.25, 0.2499999}, 0.0, {}, 2},
         // R1 = 0.8, R2 = 0.3: the first liquid is Liquid1; swapped ratios: Liquid2.

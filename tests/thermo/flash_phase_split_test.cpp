@@ -1,10 +1,10 @@
-#include "thermo/flash/phase_split.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 #include <vector>
+
+#include "thermo/flash/phase_split.h"
 
 namespace vexor {
 namespace {
@@ -20,18 +20,20 @@ class RachfordRiceTest : public ::testing::TestWithParam<RachfordRiceCase> {};
 TEST_P(RachfordRiceTest, VapourFraction) {
   const RachfordRiceCase& c = GetParam();
   std::vector<double> k = c.k;
-  EXPECT_NEAR(RachfordRiceVapourFraction(static_cast<int>(c.z.size()), c.z.data(), k.data(), 0.5), c.expected, 1e-6);
+  EXPECT_NEAR(RachfordRiceVapourFraction(static_cast<int>(c.z.size()), c.z.data(), k.data(), 0.5), c.expected,
+              1e-6);
 }
 
-// Closed forms: z = (0.5, 0.5), K = (2, 0.5) gives 0.5/(1+V) = 0.25/(1-V/2), V = 1/2; K = (4, 0.25): V = 1/2 by
-// symmetry of ln K; K = (3, 0.5), z = (0.4, 0.6): 0.8/(1+2V) = 0.3/(1-V/2), V = 0.5/1.0 -> 0.8 - 0.4V = 0.3 + 0.6V.
+// Closed forms: z = (0.5, 0.5), K = (2, 0.5) gives 0.5/(1+V) = 0.25/(1-V/2), V = 1/2; K = (4, 0.25): V = 1/2
+// by symmetry of ln K; K = (3, 0.5), z = (0.4, 0.6): 0.8/(1+2V) = 0.3/(1-V/2), V = 0.5/1.0 -> 0.8 - 0.4V =
+// 0.3 + 0.6V.
 INSTANTIATE_TEST_SUITE_P(
     Splits, RachfordRiceTest,
     ::testing::Values(RachfordRiceCase{"Symmetric", {0.5, 0.5}, {2.0, 0.5}, 0.5},
                       RachfordRiceCase{"SymmetricWide", {0.5, 0.5}, {4.0, 0.25}, 0.5},
                       RachfordRiceCase{"Skewed", {0.4, 0.6}, {3.0, 0.5}, 0.5},
-                      RachfordRiceCase{"AllLiquid", {0.5, 0.5}, {1.5, 0.4}, 0.0},   // sum z K = 0.95
-                      RachfordRiceCase{"AllVapour", {0.5, 0.5}, {3.0, 0.8}, 1.0},   // sum z / K = 0.79
+                      RachfordRiceCase{"AllLiquid", {0.5, 0.5}, {1.5, 0.4}, 0.0},  // sum z K = 0.95
+                      RachfordRiceCase{"AllVapour", {0.5, 0.5}, {3.0, 0.8}, 1.0},  // sum z / K = 0.79
                       RachfordRiceCase{"HugeK", {0.5, 0.5}, {1e150, 1e-150}, 0.5}),
     [](const auto& info) { return info.param.name; });
 

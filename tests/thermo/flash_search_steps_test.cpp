@@ -1,11 +1,10 @@
-#include "thermo/flash/search_steps.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
 #include "framework/empty.h"
+#include "thermo/flash/search_steps.h"
 
 namespace vexor {
 namespace {
@@ -51,13 +50,17 @@ INSTANTIATE_TEST_SUITE_P(
         StepCase{"MarchDown", 0, 0.0, 5.0, 0.0, -300.0, 300.0, kEmpty, kEmpty, 20.0, 1.0, -20.0, 0.0, 5.0},
         // Near lower bound: secant between (0, 5) and (-10, -5) at -5; the best point is not farther from
         // the target than the new one, so it stays.
-        StepCase{"SecantInsideBracket", 0, 0.0, 5.0, 0.0, -10.0, 300.0, -10.0, -5.0, 20.0, 1.0, -5.0, -10.0, -5.0},
+        StepCase{"SecantInsideBracket", 0, 0.0, 5.0, 0.0, -10.0, 300.0, -10.0, -5.0, 20.0, 1.0, -5.0, -10.0,
+                 -5.0},
         // Secant at 1.5 % of the bracket: BracketSecantStep takes the midpoint...
-        StepCase{"TwoPercentRuleMidpoint", 0, 1.0, 1.0, 0.0, 0.0, 5.0, 0.5, kFbAt15, 10.0, 1.0, 0.5, 0.5, kFbAt15},
+        StepCase{"TwoPercentRuleMidpoint", 0, 1.0, 1.0, 0.0, 0.0, 5.0, 0.5, kFbAt15, 10.0, 1.0, 0.5, 0.5,
+                 kFbAt15},
         // ...SlopeBracketSecantStep keeps it (limit 1 %).
-        StepCase{"OnePercentRuleKept", 2, 1.0, 1.0, 0.0, 0.0, 5.0, 0.5, kFbAt15, 10.0, 1.0, 0.015, 0.5, kFbAt15},
+        StepCase{"OnePercentRuleKept", 2, 1.0, 1.0, 0.0, 0.0, 5.0, 0.5, kFbAt15, 10.0, 1.0, 0.015, 0.5,
+                 kFbAt15},
         // Zero step and an empty best point: midpoint, the current point stored as best.
-        StepCase{"NextXEmptyBestMidpoint", 1, 2.0, 3.0, 0.0, 0.0, 10.0, kEmpty, kEmpty, 0.0, 1.0, 1.0, 2.0, 3.0},
+        StepCase{"NextXEmptyBestMidpoint", 1, 2.0, 3.0, 0.0, 0.0, 10.0, kEmpty, kEmpty, 0.0, 1.0, 1.0, 2.0,
+                 3.0},
         // Zero step never marches even with a wide bracket; secant strictly inside.
         StepCase{"NextXSecant", 1, 4.0, 2.0, 0.0, 0.0, 10.0, 2.0, -2.0, 0.0, 1.0, 3.0, 2.0, -2.0},
         // f == target == fbest: the slope sign itself decides (x becomes a lower bound and marches up); a

@@ -1,5 +1,3 @@
-#include "thermo/flash/stability_test.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +6,7 @@
 
 #include "thermo/flash/cubic_flash_package.h"
 #include "thermo/flash/phase_stability_tester.h"
+#include "thermo/flash/stability_test.h"
 
 namespace vexor {
 namespace flash_test {

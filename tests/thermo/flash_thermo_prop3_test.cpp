@@ -1,5 +1,3 @@
-#include "thermo/flash/thermo_prop3.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,6 +6,7 @@
 
 #include "framework/empty.h"
 #include "thermo/flash/cubic_flash_package.h"
+#include "thermo/flash/thermo_prop3.h"
 
 namespace vexor {
 namespace flash_test {

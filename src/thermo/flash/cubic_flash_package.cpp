@@ -52,10 +52,10 @@ void CubicFlashPackage::PureTerms(double t) {
   for (int i = 0; i < ComponentCount(); ++i) {
     const FlashComponent& c = components_[i];
     const double w = c.omega;
-    const double m = (type_code_ == kSrk) ? 0.480 + 1.574 * w - 0.176 * w * w
-                                          : (w <= 0.491 ? 0.37464 + 1.54226 * w - 0.26992 * w * w
-                                                        : 0.379642 + 1.48503 * w - 0.164423 * w * w +
-                                                              0.016666 * w * w * w);
+    const double m = (type_code_ == kSrk)
+                         ? 0.480 + 1.574 * w - 0.176 * w * w
+                         : (w <= 0.491 ? 0.37464 + 1.54226 * w - 0.26992 * w * w
+                                       : 0.379642 + 1.48503 * w - 0.164423 * w * w + 0.016666 * w * w * w);
     const double ac = omega_a_ * kR * kR * c.tc * c.tc / c.pc;
     const double sq = 1.0 + m * (1.0 - std::sqrt(t / c.tc));
     ai_[i] = ac * sq * sq;
@@ -116,9 +116,12 @@ double CubicFlashPackage::SolveZ(double a_red, double b_red, int code) const {
       z -= f / df;
     }
     if (!(z > b_red)) continue;
-    if (best < 0.0) best = z;
-    else if (code == kPhaseLiquid) best = std::min(best, z);
-    else best = std::max(best, z);
+    if (best < 0.0)
+      best = z;
+    else if (code == kPhaseLiquid)
+      best = std::min(best, z);
+    else
+      best = std::max(best, z);
   }
   if (best < 0.0) best = (code == kPhaseLiquid) ? b_red * 1.0001 : 1.0;
   return best;
@@ -318,8 +321,10 @@ double CubicFlashPackage::MixtureSaturationTemperature(double p, const double* x
   if (f(lo) > 0.0 || f(hi) < 0.0) return kEmpty;
   for (int it = 0; it < 60; ++it) {
     const double mid = 0.5 * (lo + hi);
-    if (f(mid) > 0.0) hi = mid;
-    else lo = mid;
+    if (f(mid) > 0.0)
+      hi = mid;
+    else
+      lo = mid;
   }
   return std::exp(0.5 * (lo + hi));
 }

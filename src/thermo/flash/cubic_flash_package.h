@@ -27,10 +27,11 @@ class CubicFlashPackage : public FlashPackage {
               int mode) override;
   int PkgFug(double t, double p, const double* const comps[3], double* const ln_f[3], const int codes[3],
              int root_option) override;
-  void Enth(double t, double p, double* const comps[4], const int flags[3], const double fractions[3], double h[4],
-            double s[4], double cp[4], double v[4]) override;
+  void Enth(double t, double p, double* const comps[4], const int flags[3], const double fractions[3],
+            double h[4], double s[4], double cp[4], double v[4]) override;
   double InitLnK(int i, double t, double p, int mode) override;
-  void Order(double t, double p, double* const comps[4], int flags[3], double fractions[3], int mode) override;
+  void Order(double t, double p, double* const comps[4], int flags[3], double fractions[3],
+             int mode) override;
   double MixtureSaturationTemperature(double p, const double* x) override;
 
   // ln phi of every component of composition x in a phase of the given code; returns Z.

@@ -94,8 +94,8 @@ void TightTwoPhaseSplit(int nc, double* const comps[4], const double* ln_k, doub
 
 }  // namespace
 
-double EquilibriumFlashClass::RefineIsothermal(double t, double p, double* const comps[4], int flags[3], double fr[3],
-                                               int max_it) {
+double EquilibriumFlashClass::RefineIsothermal(double t, double p, double* const comps[4], int flags[3],
+                                               double fr[3], int max_it) {
   const int nc = package_->ComponentCount();
   int present = 0;
   for (int k = 0; k < 3; ++k) present += flags[k] != 0 && fr[k] > 0.0;
@@ -110,8 +110,10 @@ double EquilibriumFlashClass::RefineIsothermal(double t, double p, double* const
   std::vector<unsigned char> solid(nc);
   for (int i = 0; i < nc; ++i) solid[i] = package_->Component(i).solid ? 1 : 0;
   auto split = [&]() {
-    if (flags[2] == 0 && flags[0] != 0 && flags[1] != 0) TightTwoPhaseSplit(nc, comps, lnk1.data(), fr);
-    else Mass3(nc, comps, lnk1.data(), lnk2.data(), flags, fr, solid.data());
+    if (flags[2] == 0 && flags[0] != 0 && flags[1] != 0)
+      TightTwoPhaseSplit(nc, comps, lnk1.data(), fr);
+    else
+      Mass3(nc, comps, lnk1.data(), lnk2.data(), flags, fr, solid.data());
   };
   for (int it = 0; it < max_it && change > 1e-11; ++it) {
     split();
@@ -157,8 +159,10 @@ double EquilibriumFlashClass::RefineSaturation(double* t, double* p, bool pressu
   };
   double u = pressure_mode ? std::log(*p) : *t;
   auto set = [&](double uu) {
-    if (pressure_mode) *p = std::exp(uu);
-    else *t = uu;
+    if (pressure_mode)
+      *p = std::exp(uu);
+    else
+      *t = uu;
   };
   if (vf > 0.0 && vf < 1.0) {
     // Inside the region: Newton on the variable over fully refined isothermal flashes.
@@ -345,13 +349,13 @@ int EquilibriumFlashClass::Flash(int kind, FlashCalculation* calc) {
   if (kind == kFlashPS || kind == kFlashTS) s[3] = calc->s;
   if (kind == kFlashPVF || kind == kFlashTVF) fr[0] = calc->vf;
   bool any_rejected = false;
-  TpFlashFunction tp = [this, &any_rejected](FlashPackage& pkg, double tt, double pp, double* const c[4], int f[3],
-                                             double r[3]) {
+  TpFlashFunction tp = [this, &any_rejected](FlashPackage& pkg, double tt, double pp, double* const c[4],
+                                             int f[3], double r[3]) {
     StableTpFlash(pkg, tt, pp, c, f, r);
     any_rejected = last_rejected_;
   };
-  const int result = ThermoProp3(*package_, &t, &p, comps, calc->flags, fr, h, s, calc->cp_phase, calc->v_phase,
-                                 false, tp);
+  const int result =
+      ThermoProp3(*package_, &t, &p, comps, calc->flags, fr, h, s, calc->cp_phase, calc->v_phase, false, tp);
   calc->prop3_result = result;
   calc->flash3_at_cap = last_info_.at_cap;
   calc->stability_rejected = any_rejected;
@@ -363,8 +367,10 @@ int EquilibriumFlashClass::Flash(int kind, FlashCalculation* calc) {
   const bool vf_kind = kind == kFlashPVF || kind == kFlashTVF;
   int present = 0;
   for (int k = 0; k < 3; ++k) {
-    if (calc->flags[k] != 0 && fr[k] > 0.0) ++present;
-    else fr[k] = 0.0;
+    if (calc->flags[k] != 0 && fr[k] > 0.0)
+      ++present;
+    else
+      fr[k] = 0.0;
   }
   if (vf_kind && calc->flags[2] == 0) {
     calc->residual = RefineSaturation(&t, &p, kind == kFlashTVF, std::fabs(calc->vf), comps, calc->flags, fr);

@@ -13,8 +13,16 @@
 namespace vexor {
 
 // Flash kinds of the driver.
-enum FluidFlashType { kFlashAuto = 0, kFlashTP = 1, kFlashPH = 2, kFlashPS = 3, kFlashPVF = 4, kFlashTH = 5,
-                      kFlashTS = 6, kFlashTVF = 7 };
+enum FluidFlashType {
+  kFlashAuto = 0,
+  kFlashTP = 1,
+  kFlashPH = 2,
+  kFlashPS = 3,
+  kFlashPVF = 4,
+  kFlashTH = 5,
+  kFlashTS = 6,
+  kFlashTVF = 7
+};
 
 // Status codes of the driver.
 enum FlashStatus { kFlashOk = 0, kFlashNotDefinable = 4, kFlashNotFlashed = 5, kFlashNotConverged = 7 };
@@ -35,10 +43,10 @@ struct FlashCalculation {
   double fractions[3] = {0.0, 0.0, 0.0};
   double h_phase[4] = {}, s_phase[4] = {}, cp_phase[4] = {}, v_phase[4] = {};
   int kind = 0;
-  int prop3_result = 0;         // result of the general phase-property routine
-  bool flash3_at_cap = false;   // the last isothermal flash reached its iteration cap
+  int prop3_result = 0;             // result of the general phase-property routine
+  bool flash3_at_cap = false;       // the last isothermal flash reached its iteration cap
   bool stability_rejected = false;  // a single-phase answer was rejected by the stability test
-  double residual = 0.0;        // largest ln K change of the final refinement
+  double residual = 0.0;            // largest ln K change of the final refinement
 };
 
 // The flash driver of a fluid package: kind selection, the general phase-property routine with a stability
@@ -65,7 +73,8 @@ class EquilibriumFlashClass {
   int refine_iterations_ = 5000;
 
  private:
-  void StableTpFlash(FlashPackage& pkg, double t, double p, double* const comps[4], int flags[3], double fr[3]);
+  void StableTpFlash(FlashPackage& pkg, double t, double p, double* const comps[4], int flags[3],
+                     double fr[3]);
   double RefineIsothermal(double t, double p, double* const comps[4], int flags[3], double fr[3], int max_it);
   double RefineSaturation(double* t, double* p, bool pressure_mode, double vf, double* const comps[4],
                           int flags[3], double fr[3]);

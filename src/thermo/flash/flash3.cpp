@@ -269,8 +269,9 @@ void flash3(FlashPackage& pkg, double t, double p, double* const comps[4], int f
       const double e2 = EBand(st[2].rmin, st[2].rmax);
       const double e12 = EBand(min12, max12);
       const bool hv = flags[0] != 0, hl1 = flags[1] != 0, hl2 = flags[2] != 0;
-      if ((e12 <= e_tol && !hv) || (e2 <= e_tol && !hl1) || (e1 <= e_tol && (!hl2 || (e2 <= e_tol && e12 <= e_tol))) ||
-          (!hv && !(hl1 && hl2)) || (!hl1 && !hl2)) {
+      if ((e12 <= e_tol && !hv) || (e2 <= e_tol && !hl1) ||
+          (e1 <= e_tol && (!hl2 || (e2 <= e_tol && e12 <= e_tol))) || (!hv && !(hl1 && hl2)) ||
+          (!hl1 && !hl2)) {
         converged = true;
         break;
       }

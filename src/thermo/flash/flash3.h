@@ -6,8 +6,8 @@ namespace vexor {
 
 // What one flash3 call did (for drivers and tests; the flash itself has no result).
 struct Flash3Info {
-  int iterations = 0;     // iterations run
-  bool at_cap = false;    // the iteration cap was reached and the last state returned
+  int iterations = 0;   // iterations run
+  bool at_cap = false;  // the iteration cap was reached and the last state returned
 };
 
 // Isothermal flash at T (K) and P (kPa) for a vapour and two liquids by successive substitution on ln K.

@@ -9,15 +9,15 @@ namespace vexor {
 
 // Component data the flash routines read.
 struct FlashComponent {
-  int id = 0;             // databank number (19 water)
-  double mw = 0.0;        // kg/kmol
-  double tc = 0.0;        // K
-  double pc = 0.0;        // kPa
-  double omega = 0.0;     // acentric factor
-  bool hc = false;        // hydrocarbon bit of the component type
-  bool solid = false;     // solid bit of the component type
-  double cp_ig[5] = {};   // ideal-gas heat capacity a0 + a1 T + ... + a4 T^4, kJ/(kgmole K)
-  double hf_ig = 0.0;     // ideal-gas heat of formation at 298.15 K, kJ/kgmole
+  int id = 0;            // databank number (19 water)
+  double mw = 0.0;       // kg/kmol
+  double tc = 0.0;       // K
+  double pc = 0.0;       // kPa
+  double omega = 0.0;    // acentric factor
+  bool hc = false;       // hydrocarbon bit of the component type
+  bool solid = false;    // solid bit of the component type
+  double cp_ig[5] = {};  // ideal-gas heat capacity a0 + a1 T + ... + a4 T^4, kJ/(kgmole K)
+  double hf_ig = 0.0;    // ideal-gas heat of formation at 298.15 K, kJ/kgmole
 };
 
 // Phase codes of the dispatchers: 0 absent, 1 liquid, 4 vapour.
@@ -53,7 +53,8 @@ class FlashPackage {
   virtual double InitLnK(int i, double t, double p, int mode) = 0;
 
   // Decides which slot each present phase belongs to and updates codes and fractions.
-  virtual void Order(double t, double p, double* const comps[4], int flags[3], double fractions[3], int mode) = 0;
+  virtual void Order(double t, double p, double* const comps[4], int flags[3], double fractions[3],
+                     int mode) = 0;
 
   // Estimate of the mixture's saturation temperature at P (K), or -32767.
   virtual double MixtureSaturationTemperature(double p, const double* x) = 0;

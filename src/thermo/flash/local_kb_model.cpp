@@ -10,8 +10,8 @@ LocalKbModel::LocalKbModel(bool fixed_pressure)
       minimum_(fixed_pressure ? 20.0 : 0.05),
       maximum_(fixed_pressure ? 30000.0 : 100000.0) {}
 
-bool LocalKbModel::KbModel(int mode, double* ln_kb, double variable, int n, const double* d, const double* ln_k,
-                           const double* x) {
+bool LocalKbModel::KbModel(int mode, double* ln_kb, double variable, int n, const double* d,
+                           const double* ln_k, const double* x) {
   // u is 1/T at fixed pressure and ln P at fixed temperature: ln Kb = A - B (T: 1/T ... written B / T).
   const double u = fixed_pressure_ ? 1.0 / variable : std::log(variable);
   const double default_slope = fixed_pressure_ ? 180.0 : 0.012;

@@ -8,11 +8,11 @@ class PropertyPackage;
 
 // Input of the outside electrolyte engine as the flash front fills it.
 struct ElectrolyteEngineRequest {
-  int code = 0;           // calculation type
-  double t_c = kEmpty;    // degrees Celsius
-  double p_atm = kEmpty;  // atm
-  double vf = kEmpty;     // vapour fraction
-  double energy = kEmpty; // calories
+  int code = 0;            // calculation type
+  double t_c = kEmpty;     // degrees Celsius
+  double p_atm = kEmpty;   // atm
+  double vf = kEmpty;      // vapour fraction
+  double energy = kEmpty;  // calories
 };
 
 // Front of the flash driver to the outside electrolyte engine. The engine is reached through the electrolyte
@@ -28,8 +28,8 @@ class OLIFlash {
             int spec_kind);
 
   // Calculation-type code of the engine from what is given (kEmpty = not given): T and P 1; T with a vapour
-  // fraction near 0 2, near 1 4, else 8; T with an energy 22; P with an energy 12; P with a vapour fraction 9;
-  // -1 when nothing fits. Fills the converted input values.
+  // fraction near 0 2, near 1 4, else 8; T with an energy 22; P with an energy 12; P with a vapour fraction
+  // 9; -1 when nothing fits. Fills the converted input values.
   static int CalculationCode(double t, double p, double vf, double energy, double unit_flow,
                              ElectrolyteEngineRequest* request);
 

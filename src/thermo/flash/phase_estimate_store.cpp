@@ -73,10 +73,14 @@ void PhaseEstimateStore::LnRatio(int slot, int reference_slot, int n, double* ou
   for (int i = 0; i < n; ++i) {
     const bool bp = b[i] >= 1e-30;
     const bool cp = c[i] >= 1e-30;
-    if (bp && cp) out[i] = std::log(c[i] / b[i]);
-    else if (bp) out[i] = std::log(1e-30 / b[i]);
-    else if (cp) out[i] = std::log(c[i] * 1e30);
-    else out[i] = 0.0;
+    if (bp && cp)
+      out[i] = std::log(c[i] / b[i]);
+    else if (bp)
+      out[i] = std::log(1e-30 / b[i]);
+    else if (cp)
+      out[i] = std::log(c[i] * 1e30);
+    else
+      out[i] = 0.0;
   }
 }
 

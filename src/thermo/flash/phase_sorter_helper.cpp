@@ -8,7 +8,8 @@
 
 namespace vexor {
 
-int PhaseSorterHelper::ClassifyLiquidPair(double beta1, const double* x1, double beta2, const double* x2) const {
+int PhaseSorterHelper::ClassifyLiquidPair(double beta1, const double* x1, double beta2,
+                                          const double* x2) const {
   if (IsEmpty(beta1)) beta1 = 0.0;
   if (IsEmpty(beta2)) beta2 = 0.0;
   if (x1 == nullptr) return kNoFirstLiquid;
@@ -58,8 +59,9 @@ void PhaseSorterHelper::SortPhases(FlashRequest* records[3]) const {
   if (a < 0) return;
   auto fraction = [](const FlashRequest* r) { return IsEmpty(r->fraction) ? 0.0 : r->fraction; };
   if (b >= 0 && fraction(records[b]) > fraction(records[a])) std::swap(a, b);
-  const int r = ClassifyLiquidPair(records[a]->fraction, records[a]->composition,
-                                   b >= 0 ? records[b]->fraction : 0.0, b >= 0 ? records[b]->composition : nullptr);
+  const int r =
+      ClassifyLiquidPair(records[a]->fraction, records[a]->composition, b >= 0 ? records[b]->fraction : 0.0,
+                         b >= 0 ? records[b]->composition : nullptr);
   if ((r != kLiquid1 && r != kLiquid2) || r == a) {
     if (v == 0) return;
   }

@@ -25,8 +25,8 @@ class PhaseSorterHelper {
   void SortPhases(FlashRequest* records[3]) const;
 
   // Settings as the variables specify them.
-  void SpecifySortMethod(double value);         // "Enum" 300
-  void SpecifyPrimaryThreshold(double value);   // "ExtraData" 300
+  void SpecifySortMethod(double value);          // "Enum" 300
+  void SpecifyPrimaryThreshold(double value);    // "ExtraData" 300
   void SpecifyLiquid1Flag(int i, double value);  // "Boolean" 300
   void SpecifyLiquid2Flag(int i, double value);  // "Boolean" 301
   int SortMethod() const { return sort_method_; }

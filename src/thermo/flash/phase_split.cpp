@@ -55,7 +55,8 @@ double RachfordRiceVapourFraction(int nc, const double* z, double* k, double v0)
   return v;
 }
 
-void TwoPhaseSplit(int nc, double* const comps[4], const double* k1, const double* k2, double* v, double* l2) {
+void TwoPhaseSplit(int nc, double* const comps[4], const double* k1, const double* k2, double* v,
+                   double* l2) {
   const double* z = comps[3];
   std::vector<double> k(nc);
   if (*l2 < 1e-6) {
@@ -67,8 +68,10 @@ void TwoPhaseSplit(int nc, double* const comps[4], const double* k1, const doubl
     *l2 = 1.0 - *v;
   } else {
     for (int i = 0; i < nc; ++i) {
-      if (z[i] >= kPresent) k[i] = (k2[i] < 1e-100) ? 1.1e100 : k1[i] / k2[i];
-      else k[i] = 1.0;
+      if (z[i] >= kPresent)
+        k[i] = (k2[i] < 1e-100) ? 1.1e100 : k1[i] / k2[i];
+      else
+        k[i] = 1.0;
     }
     *l2 = RachfordRiceVapourFraction(nc, z, k.data(), *l2);
     *v = 0.0;
@@ -77,7 +80,8 @@ void TwoPhaseSplit(int nc, double* const comps[4], const double* k1, const doubl
   if (*l2 < 0.0) *l2 = 0.0;
 }
 
-void Mass4(int nc, double* const comps[4], const double* k1, const double* k2, double* v, double* l2, double tol) {
+void Mass4(int nc, double* const comps[4], const double* k1, const double* k2, double* v, double* l2,
+           double tol) {
   if (tol >= 1.0) return;
   const double* z = comps[3];
   auto evaluate = [&](double l1, double l2v, double* f1, double* f2) {
@@ -111,13 +115,17 @@ void Mass4(int nc, double* const comps[4], const double* k1, const double* k2, d
         const double l2v = 0.5 * (lo2 + hi2);
         last_l2 = l2v;
         last_v = evaluate(l1, l2v, &f1, &f2);
-        if (f2 >= 0.0) hi2 = l2v;
-        else lo2 = l2v;
+        if (f2 >= 0.0)
+          hi2 = l2v;
+        else
+          lo2 = l2v;
       }
     }
     if (f2 < 0.0 && f2 < f1) f1 = 0.0;
-    if (f1 >= 0.0) hi1 = l1;
-    else lo1 = l1;
+    if (f1 >= 0.0)
+      hi1 = l1;
+    else
+      lo1 = l1;
   }
   *v = last_v;
   *l2 = last_l2;
@@ -148,8 +156,10 @@ int Mass3(int nc, double* const comps[4], double* ln_k1, double* ln_k2, int flag
   double v = std::max(fractions[0], 0.0);
   double l2 = std::max(fractions[2], 0.0);
   if (v + l2 > 1.0) {
-    if (v <= l2) l2 = 1.0 - v;
-    else v = 1.0 - l2;
+    if (v <= l2)
+      l2 = 1.0 - v;
+    else
+      v = 1.0 - l2;
   }
   int result = 0;
   const bool all_three = flags[0] != 0 && flags[1] != 0 && flags[2] != 0;
@@ -187,10 +197,14 @@ int Mass3(int nc, double* const comps[4], double* ln_k1, double* ln_k2, int flag
     int pass = 0;
     for (; pass < 150 && !done; ++pass) {
       l1 = 1.0 - v - l2;
-      if (v <= l1 && l1 <= l2) l2 = 1.0 - v - l1;
-      else if (v <= l1 && l1 > l2) l1 = 1.0 - v - l2;
-      else if (v > l1 && v <= l2) l2 = 1.0 - v - l1;
-      else v = 1.0 - l1 - l2;
+      if (v <= l1 && l1 <= l2)
+        l2 = 1.0 - v - l1;
+      else if (v <= l1 && l1 > l2)
+        l1 = 1.0 - v - l2;
+      else if (v > l1 && v <= l2)
+        l2 = 1.0 - v - l1;
+      else
+        v = 1.0 - l1 - l2;
       l1 = Clamp01(l1);
       double f1 = 0.0, f2 = 0.0, a11 = 0.0, a12 = 0.0, a21 = 0.0, a22 = 0.0;
       for (int i = 0; i < nc; ++i) {
@@ -230,8 +244,10 @@ int Mass3(int nc, double* const comps[4], double* ln_k1, double* ln_k2, int flag
       const double dl1 = -(dv + dl2);
       double s = 1.0;
       auto cut = [&s](double value, double delta) {
-        if (value + delta > 1.0) s = std::min(s, (1.0 - value) / delta);
-        else if (value + delta < 0.0) s = std::min(s, -value / delta);
+        if (value + delta > 1.0)
+          s = std::min(s, (1.0 - value) / delta);
+        else if (value + delta < 0.0)
+          s = std::min(s, -value / delta);
       };
       cut(l1, dl1);
       cut(v, dv);
@@ -247,8 +263,10 @@ int Mass3(int nc, double* const comps[4], double* ln_k1, double* ln_k2, int flag
         }
         blocked_once = true;
         if (v == 0.0 && l1 != 0.0 && l2 == 0.0) {
-          if (dv > 0.0) v = 0.001;
-          else l2 = 0.001;
+          if (dv > 0.0)
+            v = 0.001;
+          else
+            l2 = 0.001;
         } else if (v == 0.0 && l1 == 0.0) {
           l2 = 0.999;
           if (dv > 0.0) v = 0.001;

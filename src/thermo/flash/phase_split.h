@@ -13,7 +13,8 @@ double RachfordRiceVapourFraction(int nc, const double* z, double* k, double v0)
 void TwoPhaseSplit(int nc, double* const comps[4], const double* k1, const double* k2, double* v, double* l2);
 
 // Nested bisection on L1 and L2; does nothing when tol >= 1.
-void Mass4(int nc, double* const comps[4], const double* k1, const double* k2, double* v, double* l2, double tol);
+void Mass4(int nc, double* const comps[4], const double* k1, const double* k2, double* v, double* l2,
+           double tol);
 
 // Three-phase split by Newton's method on (V, L2) with fall-backs. ln K pairs are in/out; flags are the
 // phase flags (vapour, liquid 1, liquid 2); fractions V, L1, L2 in/out. `solid` (may be null) marks solid

@@ -62,8 +62,10 @@ void PhaseStabilityTester::BuildInitiators(double* const x[4], const int* kinds,
     similar = true;
     for (int i = 0; i < n_; ++i) similar = similar && std::fabs(x[k][i] - x[first][i]) <= 1e-4;
   }
-  if (options.test_type_ == StabilityTest::kUserDefined) similar = false;
-  else if (present == 1) similar = true;
+  if (options.test_type_ == StabilityTest::kUserDefined)
+    similar = false;
+  else if (present == 1)
+    similar = true;
   int water = -1;
   int high_pressure = -1;
   int lowest = -1, highest = -1;
@@ -103,8 +105,10 @@ void PhaseStabilityTester::BuildInitiators(double* const x[4], const int* kinds,
   if (present == 1 || options.init_wilson_) append(n_ + 3);
   for (int j = 0; j < n_; ++j) {
     if (x[row][j] < 1e-8 || j == water || j == high_pressure) continue;
-    if (options.ComponentAttribute(j) || j == lowest) append(j);
-    else if (j == highest) append(-j);
+    if (options.ComponentAttribute(j) || j == lowest)
+      append(j);
+    else if (j == highest)
+      append(-j);
   }
 }
 
@@ -185,7 +189,8 @@ int PhaseStabilityTester::TestStability(double t, double p, double* const x[4], 
   return (evaluated > 0 && check > 1e-9) ? slot_codes_[other] : 0;
 }
 
-int PhaseStabilityTester::InitTrialPhase(int code, int reference, double* const x[4], const int* kinds, int m) {
+int PhaseStabilityTester::InitTrialPhase(int code, int reference, double* const x[4], const int* kinds,
+                                         int m) {
   int u = code;
   if (u == kEnd) return 0;
   if (u < 0) {
@@ -199,8 +204,10 @@ int PhaseStabilityTester::InitTrialPhase(int code, int reference, double* const 
   } else if (u == n_ + 1) {
     int present = 0;
     for (int k = 0; k < m; ++k) {
-      if (kinds[k] != 0) ++present;
-      else return 1;
+      if (kinds[k] != 0)
+        ++present;
+      else
+        return 1;
     }
     if (present < 2) return 1;
     for (int i = 0; i < n_; ++i) {
@@ -279,8 +286,8 @@ int PhaseStabilityTester::IterateTrialPhase(int slot, int m, double* const x[4],
           d += std::fabs(diff);
           g += diff * residual_[i];
         }
-        if (d / n_ < 0.0002 ||
-            (k == slot && std::fabs(g) > 1e-10 && std::fabs(tm) < 0.001 && std::fabs(2.0 * tm / g - 1.0) < 0.2)) {
+        if (d / n_ < 0.0002 || (k == slot && std::fabs(g) > 1e-10 && std::fabs(tm) < 0.001 &&
+                                std::fabs(2.0 * tm / g - 1.0) < 0.2)) {
           result = 2;
           break;
         }
@@ -294,8 +301,10 @@ int PhaseStabilityTester::IterateTrialPhase(int slot, int m, double* const x[4],
       if (component_class_[i] == 0) continue;
       const double a = -factor * residual_[i];
       step2 += a * a;
-      if (a <= -200.0) trial_[i] = 0.0;
-      else trial_[i] = std::clamp(trial_[i] * std::exp(a), -1e100, 1e100);
+      if (a <= -200.0)
+        trial_[i] = 0.0;
+      else
+        trial_[i] = std::clamp(trial_[i] * std::exp(a), -1e100, 1e100);
     }
     if (step2 < 1e-10) return result;
     if (e >= 150) return result;

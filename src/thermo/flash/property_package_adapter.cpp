@@ -35,8 +35,8 @@ void PropertyPackageFlashAdapter::Ready() { package_->MakeReady(); }
 
 int PropertyPackageFlashAdapter::TypeCode() const { return package_->PropPkgType(); }
 
-void PropertyPackageFlashAdapter::KValue(double t, double p, double* const comps[4], double* ln_k1, double* ln_k2,
-                                         int flags[3], int mode) {
+void PropertyPackageFlashAdapter::KValue(double t, double p, double* const comps[4], double* ln_k1,
+                                         double* ln_k2, int flags[3], int mode) {
   Ready();
   if (!IsEmpty(ln_k1[0])) {
     fugacity_evaluations_ += (flags[0] != 0) + (flags[1] != 0) + (flags[2] != 0);
@@ -54,10 +54,11 @@ void PropertyPackageFlashAdapter::KValue(double t, double p, double* const comps
   ThermoKValue(t, p, comps, ln_k, flags, mode);
 }
 
-int PropertyPackageFlashAdapter::PkgFug(double t, double p, const double* const comps[3], double* const ln_f[3],
-                                        const int codes[3], int root_option) {
+int PropertyPackageFlashAdapter::PkgFug(double t, double p, const double* const comps[3],
+                                        double* const ln_f[3], const int codes[3], int root_option) {
   Ready();
-  double* x[3] = {const_cast<double*>(comps[0]), const_cast<double*>(comps[1]), const_cast<double*>(comps[2])};
+  double* x[3] = {const_cast<double*>(comps[0]), const_cast<double*>(comps[1]),
+                  const_cast<double*>(comps[2])};
   int c[3] = {codes[0], codes[1], codes[2]};
   fugacity_evaluations_ += (c[0] != 0) + (c[1] != 0) + (c[2] != 0);
   double* f[3] = {ln_f[0], ln_f[1], ln_f[2]};

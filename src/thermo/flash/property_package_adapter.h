@@ -10,7 +10,8 @@ class PropertyPackage;
 
 // Answers the flash roles from an engine property package: makes the package current before every call
 // and forwards to the thermo dispatchers (ThermoKValue, ThermoPkgFug, ThermoEnth, ThermoInitK, ThermoOrder,
-// ThermoMixtureVapourPressure). Counts phase fugacity evaluations (one per phase of a K-value or fugacity call).
+// ThermoMixtureVapourPressure). Counts phase fugacity evaluations (one per phase of a K-value or fugacity
+// call).
 class PropertyPackageFlashAdapter : public FlashPackage {
  public:
   explicit PropertyPackageFlashAdapter(PropertyPackage* package);
@@ -25,10 +26,11 @@ class PropertyPackageFlashAdapter : public FlashPackage {
               int mode) override;
   int PkgFug(double t, double p, const double* const comps[3], double* const ln_f[3], const int codes[3],
              int root_option) override;
-  void Enth(double t, double p, double* const comps[4], const int flags[3], const double fractions[3], double h[4],
-            double s[4], double cp[4], double v[4]) override;
+  void Enth(double t, double p, double* const comps[4], const int flags[3], const double fractions[3],
+            double h[4], double s[4], double cp[4], double v[4]) override;
   double InitLnK(int i, double t, double p, int mode) override;
-  void Order(double t, double p, double* const comps[4], int flags[3], double fractions[3], int mode) override;
+  void Order(double t, double p, double* const comps[4], int flags[3], double fractions[3],
+             int mode) override;
   double MixtureSaturationTemperature(double p, const double* x) override;
 
  private:

@@ -11,7 +11,14 @@ namespace vexor {
 // The per-component initiator choice is kept here, one flag per component in package order.
 class StabilityTest {
  public:
-  enum TestType { kMinimal = 0, kStandard = 1, kExtended = 2, kAll = 3, kUserDefined = 4, kPackageSpecific = 5 };
+  enum TestType {
+    kMinimal = 0,
+    kStandard = 1,
+    kExtended = 2,
+    kAll = 3,
+    kUserDefined = 4,
+    kPackageSpecific = 5
+  };
 
   // Applies the default preset (Standard) for the package's components.
   explicit StabilityTest(const FlashPackage* package);
@@ -21,11 +28,14 @@ class StabilityTest {
 
   // Settings as the variables set them; false when refused (for the air and gas packages of types 250/251).
   bool SetTestType(int value);
-  bool SetPhaseFlag(int which, double value);  // 0 Deleted, 1 AverageOfExisting, 2 IdealGas, 3 WilsonsEquation
+  bool SetPhaseFlag(int which,
+                    double value);  // 0 Deleted, 1 AverageOfExisting, 2 IdealGas, 3 WilsonsEquation
   bool SetComponentAttribute(int i, double value);
   void SetMaxPhases(double value);
 
-  bool ComponentAttribute(int i) const { return i >= 0 && i < static_cast<int>(attributes_.size()) && attributes_[i]; }
+  bool ComponentAttribute(int i) const {
+    return i >= 0 && i < static_cast<int>(attributes_.size()) && attributes_[i];
+  }
   bool init_deleted_ = false;
   bool init_average_ = false;
   bool init_ideal_gas_ = false;

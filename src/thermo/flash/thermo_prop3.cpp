@@ -21,14 +21,17 @@ constexpr long kMaxPasses = 1000000;
 
 }  // namespace
 
-int ThermoProp3(FlashPackage& pkg, double* t, double* p, double* const comps[4], int flags[3], double fractions[3],
-                double h[4], double s[4], double cp[4], double v[4], bool solve_t, const TpFlashFunction& tp_flash) {
+int ThermoProp3(FlashPackage& pkg, double* t, double* p, double* const comps[4], int flags[3],
+                double fractions[3], double h[4], double s[4], double cp[4], double v[4], bool solve_t,
+                const TpFlashFunction& tp_flash) {
   const int nc = pkg.ComponentCount();
   const int type = pkg.TypeCode();
   const double* z = comps[3];
   auto run_flash = [&](double tt, double pp) {
-    if (tp_flash) tp_flash(pkg, tt, pp, comps, flags, fractions);
-    else flash3(pkg, tt, pp, comps, flags, fractions);
+    if (tp_flash)
+      tp_flash(pkg, tt, pp, comps, flags, fractions);
+    else
+      flash3(pkg, tt, pp, comps, flags, fractions);
   };
   auto enth = [&](double tt, double pp) { pkg.Enth(tt, pp, comps, flags, fractions, h, s, cp, v); };
 
@@ -37,8 +40,10 @@ int ThermoProp3(FlashPackage& pkg, double* t, double* p, double* const comps[4],
   int present = 0;
   double zmax = 0.0;
   for (int i = 0; i < nc; ++i) {
-    if (pkg.Component(i).solid) solids += z[i];
-    else if (z[i] >= 1e-30) ++present;
+    if (pkg.Component(i).solid)
+      solids += z[i];
+    else if (z[i] >= 1e-30)
+      ++present;
     zmax = std::max(zmax, z[i]);
   }
   const double non_solid = 1.0 - solids;
@@ -51,8 +56,10 @@ int ThermoProp3(FlashPackage& pkg, double* t, double* p, double* const comps[4],
     if (z[i] > 0.9999) pure_index = i;
   }
   double vf_tol = (type == 250 || type == 251) ? 1e-7 : 1e-4;
-  if (zmax > 0.99) vf_tol = (type == 250 || type == 251) ? 1e-9 : 1e-8;
-  else if (zmax > 0.95) vf_tol = (type == 250 || type == 251) ? 1e-8 : 1e-5;
+  if (zmax > 0.99)
+    vf_tol = (type == 250 || type == 251) ? 1e-9 : 1e-8;
+  else if (zmax > 0.95)
+    vf_tol = (type == 250 || type == 251) ? 1e-8 : 1e-5;
 
   const double vf_spec = fractions[0];
   const double h_spec = h[3];
@@ -67,10 +74,14 @@ int ThermoProp3(FlashPackage& pkg, double* t, double* p, double* const comps[4],
     return 0;
   }
   enum Spec { kH, kS, kVf } spec;
-  if (!IsEmpty(h_spec)) spec = kH;
-  else if (!IsEmpty(s_spec)) spec = kS;
-  else if (!IsEmpty(vf_spec)) spec = kVf;
-  else return -32767;
+  if (!IsEmpty(h_spec))
+    spec = kH;
+  else if (!IsEmpty(s_spec))
+    spec = kS;
+  else if (!IsEmpty(vf_spec))
+    spec = kVf;
+  else
+    return -32767;
   const bool pressure_mode = !p_known;
   if (pressure_mode && !t_known) return -32767;
   if (!pressure_mode && *p <= 0.0) return -32767;
@@ -113,8 +124,10 @@ int ThermoProp3(FlashPackage& pkg, double* t, double* p, double* const comps[4],
   double two_phase_x = kEmpty;
   double err_best = 1e300, x_err_best = kEmpty;
   auto apply = [&](double u) {
-    if (pressure_mode) *p = std::exp(u);
-    else *t = u;
+    if (pressure_mode)
+      *p = std::exp(u);
+    else
+      *t = u;
   };
   const double h_tol = (type == 250 || type == 251) ? 0.02 : 0.1;
   bool done = false;
