@@ -56,11 +56,13 @@ inline constexpr std::array<std::string_view, 9> kUnitOpGroups = {
     "ColumnOps",  "ElectrolyticOps",      "HeatTransferOps",   "VEXORUserOps", "PipingOps",
     "ReactorOps", "RotatingEquipmentOps", "SolidsHandlingOps", "VesselOps"};
 inline constexpr std::array<std::string_view, 11> kSubstanceTypeTags = {
-    "[B_Oil]", "[Ele]", "[Gas]", "[Petrol]", "[RFG]", "[RVP]", "[Sol]", "[Standard]", "[Usr]", "[GC]", "[Clone]"};
-inline constexpr std::array<std::string_view, 7> kCorrelationGroupTags = {"[Cus]", "[Dim]", "[HTx]", "[MTx]",
+    "[B_Oil]", "[Ele]",      "[Gas]", "[Petrol]", "[RFG]",  "[RVP]",
+    "[Sol]",   "[Standard]", "[Usr]", "[GC]",     "[Clone]"};
+inline constexpr std::array<std::string_view, 7> kCorrelationGroupTags = {"[Cus]", "[Dim]", "[HTx]",  "[MTx]",
                                                                           "[PDp]", "[Rxn]", "[Clone]"};
-inline constexpr std::array<std::string_view, 9> kUnitOpGroupTags = {
-    "[ColOps]", "[EleOps]", "[HTxOps]", "[UsrOps]", "[PipOps]", "[RxrOps]", "[RotOps]", "[SolOps]", "[VesOps]"};
+inline constexpr std::array<std::string_view, 9> kUnitOpGroupTags = {"[ColOps]", "[EleOps]", "[HTxOps]",
+                                                                     "[UsrOps]", "[PipOps]", "[RxrOps]",
+                                                                     "[RotOps]", "[SolOps]", "[VesOps]"};
 
 // The tag at the position of `name` in `names` (compared exactly); empty when the name is not there.
 template <std::size_t N>

@@ -4,7 +4,8 @@
 
 namespace vexor {
 
-RealComponentArray::RealComponentArray(int count) : values_(static_cast<std::size_t>(count > 0 ? count : 0), kEmpty) {}
+RealComponentArray::RealComponentArray(int count)
+    : values_(static_cast<std::size_t>(count > 0 ? count : 0), kEmpty) {}
 
 void RealComponentArray::NewComponents(const ReferenceList* list) {
   if (list == nullptr) return;

@@ -36,12 +36,15 @@ void CSpecInfo::AddReal(const char* name, double value, const char* moniker, Mod
   spec->real_value_ = value;
   spec->moniker_ = OrEmpty(moniker);
   spec->modify_state_ = state;
-  if (IsEmptyWithin10(value) && options_ != nullptr && options_->GetUseEmpties()) spec->value_text_ = kEmptyText;
+  if (IsEmptyWithin10(value) && options_ != nullptr && options_->GetUseEmpties())
+    spec->value_text_ = kEmptyText;
 }
 
 void CSpecInfo::AddInt(const char* name, int value) { AddReal(name, static_cast<double>(value)); }
 
-void CSpecInfo::AddUnsignedChar(const char* name, unsigned char value) { AddReal(name, static_cast<double>(value)); }
+void CSpecInfo::AddUnsignedChar(const char* name, unsigned char value) {
+  AddReal(name, static_cast<double>(value));
+}
 
 void CSpecInfo::AddRealVar(const char* name, double value, const char* moniker) {
   ModifyState state = kModifySpecified;
@@ -152,7 +155,9 @@ void CSpecInfo::AddArraySet(const char* name) {
 
 // ---------------------------------------------------------------- array sets
 
-CSpecArraySet* CSpecInfo::LastArraySet() { return entries_.empty() ? nullptr : entries_.back()->array_set_.get(); }
+CSpecArraySet* CSpecInfo::LastArraySet() {
+  return entries_.empty() ? nullptr : entries_.back()->array_set_.get();
+}
 
 CSpecArraySet* CSpecInfo::CurrentArraySet() {
   CSpec* spec = Current();
@@ -423,7 +428,9 @@ bool CSpecInfo::GetRealArray(const char* name, int* values, int count) {
   return true;
 }
 
-bool CSpecInfo::GetIndexArray(const char* name, int* values, int count) { return GetRealArray(name, values, count); }
+bool CSpecInfo::GetIndexArray(const char* name, int* values, int count) {
+  return GetRealArray(name, values, count);
+}
 
 bool CSpecInfo::GetHVectorReal(const char* name, HVector<double>& values) {
   if (Locate(name) == nullptr) return false;
@@ -480,14 +487,15 @@ void CSpecInfo::SpecifyOn(double value, const char* moniker, unsigned char force
   target->Specify(variable, value);
 }
 
-void CSpecInfo::SpecifyFor(const char* name, const char* moniker, unsigned char force, ProcessVariable* variable) {
+void CSpecInfo::SpecifyFor(const char* name, const char* moniker, unsigned char force,
+                           ProcessVariable* variable) {
   CSpec* spec = Locate(name);
   if (spec != nullptr && owner_ != nullptr && spec->modify_state_ == kModifySpecified) {
     SpecifyOn(RealValue(nullptr), moniker, force);
     return;
   }
-  if (spec != nullptr && spec->modify_state_ != kModifySpecified && variable != nullptr && options_ != nullptr &&
-      options_->GetWantDynamicsData()) {
+  if (spec != nullptr && spec->modify_state_ != kModifySpecified && variable != nullptr &&
+      options_ != nullptr && options_->GetWantDynamicsData()) {
     variable->DynCalc(RealValue(nullptr));
     return;
   }
@@ -502,8 +510,7 @@ void CSpecInfo::SpecifyFor(const char* name) {
 
 bool CSpecInfo::SpecifyForAdjustable(const char* name, const char* moniker, unsigned char force) {
   CSpec* spec = Locate(name);
-  if (spec != nullptr &&
-      (spec->modify_state_ == kModifySpecified || spec->modify_state_ == kModifyDefault)) {
+  if (spec != nullptr && (spec->modify_state_ == kModifySpecified || spec->modify_state_ == kModifyDefault)) {
     const bool adjustable = spec->modify_state_ == kModifyDefault;
     if (owner_ != nullptr) SpecifyOn(RealValue(nullptr), moniker, force);
     return adjustable;
@@ -530,7 +537,8 @@ void CSpecInfo::SpecifyForText(const char* name, const char* moniker) {
   CSpec* spec = Locate(name);
   if (spec == nullptr || owner_ == nullptr || spec->modify_state_ != kModifySpecified) return;
   VarDescription variable;
-  if (Viewable* target = TargetAndVariable(moniker, variable)) target->SpecifyText(variable, spec->value_text_);
+  if (Viewable* target = TargetAndVariable(moniker, variable))
+    target->SpecifyText(variable, spec->value_text_);
 }
 
 void CSpecInfo::SpecifyForText(const char* name) { SpecifyForText(name, nullptr); }
@@ -552,7 +560,8 @@ void CSpecInfo::SpecifyForCurrentEnum(const char* moniker) {
   if (owner_ == nullptr || spec == nullptr || spec->modify_state_ != kModifySpecified) return;
   const Text used = moniker != nullptr ? Text(moniker) : spec->moniker_;
   VarDescription variable(used.str());
-  owner_->Specify(variable, static_cast<double>(ConvertTextToEnum(spec->value_text_.c_str(), owner_, used.c_str())));
+  owner_->Specify(variable,
+                  static_cast<double>(ConvertTextToEnum(spec->value_text_.c_str(), owner_, used.c_str())));
 }
 
 void CSpecInfo::SpecifyValue(double value, const char* moniker, unsigned char force) {
@@ -601,8 +610,8 @@ void CSpecInfo::AttachFor(const char* name, const char* moniker) {
     owner_->AttachObject(variable, attachment);
     return;
   }
-  TraceWarning(Text::Format("Attaching %s, to %s, is not allowed. (Check preferences?)", attachment->GetName(),
-                            owner_->GetName())
+  TraceWarning(Text::Format("Attaching %s, to %s, is not allowed. (Check preferences?)",
+                            attachment->GetName(), owner_->GetName())
                    .str());
 }
 
@@ -615,7 +624,8 @@ void CSpecInfo::AttachFor(const char* name) {
 void CSpecInfo::AttachForCurrent(const char* moniker) {
   if (owner_ == nullptr || Current() == nullptr) return;
   VarDescription variable;
-  if (Viewable* target = TargetAndVariable(moniker, variable)) target->AttachObject(variable, Attachment(nullptr));
+  if (Viewable* target = TargetAndVariable(moniker, variable))
+    target->AttachObject(variable, Attachment(nullptr));
 }
 
 void CSpecInfo::AttachForName(const char* name, const char* moniker) {
@@ -636,7 +646,8 @@ void CSpecInfo::AttachNoSpecOverlayMode(const char* name, const char* moniker) {
   if (name != nullptr && Find(name)) return;
   VarDescription variable;
   Viewable* target = TargetAndVariable(moniker, variable);
-  if (target != nullptr && target->AttachedObject(variable) != nullptr) target->AttachObject(variable, nullptr);
+  if (target != nullptr && target->AttachedObject(variable) != nullptr)
+    target->AttachObject(variable, nullptr);
 }
 
 // ---------------------------------------------------------------- iteration

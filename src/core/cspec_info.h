@@ -43,18 +43,21 @@ class CSpecInfo {
   CSpecInfo& operator=(const CSpecInfo&) = delete;
 
   // Building.
-  void AddReal(const char* name, double value, const char* moniker = nullptr, ModifyState state = kModifySpecified);
+  void AddReal(const char* name, double value, const char* moniker = nullptr,
+               ModifyState state = kModifySpecified);
   void AddInt(const char* name, int value);
   void AddUnsignedChar(const char* name, unsigned char value);
   void AddRealVar(const char* name, double value, const char* moniker);
   void AddText(const char* name, const Text& text, const char* moniker = nullptr,
                ModifyState state = kModifySpecified);
   void AddTextClass(const char* name, const Text& text);
-  void AddEnum(const char* name, int value, const char* moniker = nullptr, ModifyState state = kModifySpecified);
+  void AddEnum(const char* name, int value, const char* moniker = nullptr,
+               ModifyState state = kModifySpecified);
   void AddEnumVar(const char* name, int value, const char* moniker);
   void AddBoolean(const char* name, double value, const char* moniker = nullptr,
                   ModifyState state = kModifySpecified);
-  void AddXML(const char* name, const Text& xml, const char* moniker = nullptr, ModifyState state = kModifySpecified);
+  void AddXML(const char* name, const Text& xml, const char* moniker = nullptr,
+              ModifyState state = kModifySpecified);
   void AddProcVar(const char* name, ProcessVariable* variable, const char* moniker = nullptr);
   void AddProcVarStatus(ProcessVariable* variable, const char* moniker = nullptr);
   void AddAttachment(const char* name, Viewable* object, const char* moniker = nullptr);
@@ -82,7 +85,9 @@ class CSpecInfo {
   bool FindNext(const char* name);
   CSpec* getSpecPtr(const char* name);
   void SetCurrent(CSpec* spec);
-  CSpec* Current() const { return current_ >= 0 ? entries_[static_cast<std::size_t>(current_)].get() : nullptr; }
+  CSpec* Current() const {
+    return current_ >= 0 ? entries_[static_cast<std::size_t>(current_)].get() : nullptr;
+  }
   CSpecInfo* SubSpecInfo(const char* name);
   CSpecInfo* LastSubSpecInfo();
 

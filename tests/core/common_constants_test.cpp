@@ -23,13 +23,14 @@ TEST_P(CommonConstantsTagTest, TagAtTheNamesPosition) {
   EXPECT_EQ(tag, c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CommonConstantsTagTest,
-                         ::testing::Values(TagCase{"Gas", "Gas", "[Gas]"}, TagCase{"BlackOil", "Black Oil", "[B_Oil]"},
-                                           TagCase{"HeatTransferOps", "HeatTransferOps", "[HTxOps]"},
-                                           TagCase{"UserOps", "VEXORUserOps", "[UsrOps]"},
-                                           TagCase{"Reactions", "Reactions", "[Rxn]"},
-                                           TagCase{"Clone", "Clone", "[Clone]"}, TagCase{"Unknown", "Steam", ""}),
-                         [](const ::testing::TestParamInfo<TagCase>& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CommonConstantsTagTest,
+    ::testing::Values(TagCase{"Gas", "Gas", "[Gas]"}, TagCase{"BlackOil", "Black Oil", "[B_Oil]"},
+                      TagCase{"HeatTransferOps", "HeatTransferOps", "[HTxOps]"},
+                      TagCase{"UserOps", "VEXORUserOps", "[UsrOps]"},
+                      TagCase{"Reactions", "Reactions", "[Rxn]"}, TagCase{"Clone", "Clone", "[Clone]"},
+                      TagCase{"Unknown", "Steam", ""}),
+    [](const ::testing::TestParamInfo<TagCase>& info) { return std::string(info.param.label); });
 
 TEST(CommonConstantsTest, ArraysLineUp) {
   EXPECT_EQ(kSubstanceTypes[2], kGas);

@@ -98,9 +98,15 @@ TEST_P(CSpecInfoLookupTest, VisitsEntriesInOrder) {
     const LookupStep& step = c.steps[i];
     bool result = false;
     switch (step.op) {
-      case Op::kFind: result = tree.Find(step.name); break;
-      case Op::kFindNext: result = tree.FindNext(step.name); break;
-      case Op::kLastSub: result = tree.LastSubSpecInfo() != nullptr; break;
+      case Op::kFind:
+        result = tree.Find(step.name);
+        break;
+      case Op::kFindNext:
+        result = tree.FindNext(step.name);
+        break;
+      case Op::kLastSub:
+        result = tree.LastSubSpecInfo() != nullptr;
+        break;
     }
     EXPECT_EQ(result, step.expected) << "step " << i;
     EXPECT_EQ(CurrentIndex(tree), step.expected_current) << "step " << i;
@@ -114,7 +120,8 @@ INSTANTIATE_TEST_SUITE_P(
         LookupCase{"FastPathMissScansFromStart",
                    {"A", "B"},
                    {{Op::kFind, "B", true, 1}, {Op::kFind, "A", true, 0}, {Op::kFind, "b", true, 1}}},
-        LookupCase{"InWrittenOrder", {"A", "B", "C"},
+        LookupCase{"InWrittenOrder",
+                   {"A", "B", "C"},
                    {{Op::kFind, "a", true, 0}, {Op::kFind, "B", true, 1}, {Op::kFind, "C", true, 2}}},
         LookupCase{"DuplicatesVisitedByFindNext",
                    {"X", "Dup", "Y", "Dup", "Dup"},
@@ -126,7 +133,8 @@ INSTANTIATE_TEST_SUITE_P(
         LookupCase{"FindOfRepeatedNameAfterLastFindsFirst",
                    {"Dup", "Dup"},
                    {{Op::kFind, "Dup", true, 0}, {Op::kFind, "Dup", true, 1}, {Op::kFind, "Dup", true, 0}}},
-        LookupCase{"MissingNameClearsCurrent", {"A"}, {{Op::kFind, "A", true, 0}, {Op::kFind, "Q", false, -1}}},
+        LookupCase{
+            "MissingNameClearsCurrent", {"A"}, {{Op::kFind, "A", true, 0}, {Op::kFind, "Q", false, -1}}},
         LookupCase{"LastSubSpecInfoOnEmptyTree", {}, {{Op::kLastSub, nullptr, false, -1}}},
         LookupCase{"LastSubSpecInfoWithoutSubTree", {"A", "B"}, {{Op::kLastSub, nullptr, false, 1}}}),
     [](const ::testing::TestParamInfo<LookupCase>& info) { return std::string(info.param.label); });
@@ -248,7 +256,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, CSpecInfoAddBooleanTest,
                                            BooleanCase{"TinyIsFalse", 1e-31, "False", kEmpty, 0.0},
                                            BooleanCase{"One", 1.0, "True", kEmpty, 1.0},
                                            BooleanCase{"HalfIsReal", 0.5, "", 0.5, kEmpty}),
-                         [](const ::testing::TestParamInfo<BooleanCase>& info) { return std::string(info.param.label); });
+                         [](const ::testing::TestParamInfo<BooleanCase>& info) {
+                           return std::string(info.param.label);
+                         });
 
 TEST(CSpecInfoTest, AddTextEscapesAndAddXmlDoesNot) {
   CSpecInfo tree;
@@ -329,9 +339,9 @@ struct OverlayCase {
   const char* label;
   bool with_options;
   bool overlay;
-  double present;          // owner's present value of :Temperature.501.0
-  ModifyState state;       // owner's modify state of it
-  double expected;         // value afterwards
+  double present;     // owner's present value of :Temperature.501.0
+  ModifyState state;  // owner's modify state of it
+  double expected;    // value afterwards
 };
 
 class CSpecInfoOverlayTest : public ::testing::TestWithParam<OverlayCase> {};
@@ -385,7 +395,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, CSpecInfoForceTest,
                          ::testing::Values(ForceCase{"SameNotForced", 350.0, 0, 0},
                                            ForceCase{"SameForced", 350.0, 1, 1},
                                            ForceCase{"Different", 300.0, 0, 1}),
-                         [](const ::testing::TestParamInfo<ForceCase>& info) { return std::string(info.param.label); });
+                         [](const ::testing::TestParamInfo<ForceCase>& info) {
+                           return std::string(info.param.label);
+                         });
 
 TEST(CSpecInfoApplyTest, ColonMonikerTargetsOwnerEvenWithAttachments) {
   FakeObject owner("Owner");
@@ -461,7 +473,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, CSpecInfoAttachTest,
                                            AttachCase{"AcceptAny", false, false, true, true, false},
                                            AttachCase{"NotAllowed", false, false, false, false, true},
                                            AttachCase{"NullDetaches", true, false, false, false, false}),
-                         [](const ::testing::TestParamInfo<AttachCase>& info) { return std::string(info.param.label); });
+                         [](const ::testing::TestParamInfo<AttachCase>& info) {
+                           return std::string(info.param.label);
+                         });
 
 TEST(CSpecInfoApplyTest, OverlayOffDetachesMissingAttachment) {
   FakeObject owner("Mixer");

@@ -50,7 +50,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, DebugOutValueTest,
                                            ValueCase{"LargestFixed", 1e7, "10000000.00000"},
                                            ValueCase{"NegativeHalf", -0.5, "     -0.50000"},
                                            ValueCase{"Ordinary", 273.15, "    273.15000"}),
-                         [](const ::testing::TestParamInfo<ValueCase>& info) { return std::string(info.param.label); });
+                         [](const ::testing::TestParamInfo<ValueCase>& info) {
+                           return std::string(info.param.label);
+                         });
 
 struct IntCase {
   const char* label;
@@ -68,7 +70,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, DebugOutIntTest,
                          ::testing::Values(IntCase{"Empty", -32767, "        EMPTY"},
                                            IntCase{"Zero", 0, "            0"},
                                            IntCase{"Negative", -12, "          -12"}),
-                         [](const ::testing::TestParamInfo<IntCase>& info) { return std::string(info.param.label); });
+                         [](const ::testing::TestParamInfo<IntCase>& info) {
+                           return std::string(info.param.label);
+                         });
 
 const double kSix[] = {1.0, 2.0, 3.0, 4.0, 5.0, 6.0};
 const int kInts[] = {1, 0, -32767, 4, 5, 6};

@@ -102,7 +102,8 @@ TEST_P(FlowEquationHelperArrayKTest, DampsBelowTheReferenceFlow) {
   }
 }
 
-// f = sqrt(25/100) + 0.001 = 0.501; first: 0.8*2 + 0.2*0.501*2 = 1.8004; second: 0.8*1.8004 + 0.2004 = 1.64072.
+// f = sqrt(25/100) + 0.001 = 0.501; first: 0.8*2 + 0.2*0.501*2 = 1.8004; second: 0.8*1.8004 + 0.2004
+// = 1.64072.
 INSTANTIATE_TEST_SUITE_P(
     Cases, FlowEquationHelperArrayKTest,
     ::testing::Values(KCase{"NoReference", kEmpty, {{2.0, 1.0}}, {2.0}},
@@ -126,7 +127,8 @@ TEST(FlowEquationHelperArrayTest, ClearingOneReferenceKeepsOthers) {
 // The case reader fills the value text of every entry; do the same for entries written in memory.
 void TextifyReals(CSpecInfo& tree) {
   for (auto& spec : tree.GetSpecList()) {
-    if (spec->value_text_.IsEmpty() && !IsEmpty(spec->real_value_)) spec->value_text_ = NumToText(spec->real_value_);
+    if (spec->value_text_.IsEmpty() && !IsEmpty(spec->real_value_))
+      spec->value_text_ = NumToText(spec->real_value_);
   }
 }
 
