@@ -1,5 +1,9 @@
 #include "core/component_containers.h"
 
+#include <cstdint>
+
+#include "framework/binary_file.h"
+#include "framework/chunk_header.h"
 #include "framework/empty.h"
 
 namespace vexor {
@@ -42,6 +46,29 @@ double RealComponentArray::Value(int index) const {
 void RealComponentArray::SetValue(int index, double value) {
   if (index < 0 || index >= Count()) return;
   values_[static_cast<std::size_t>(index)] = value;
+}
+
+bool RealComponentArray::Store(BinaryFile& file) const {
+  ChunkHeader chunk;
+  if (!chunk.Create(file, 1)) return false;
+  if (!file.Write(static_cast<std::int32_t>(values_.size()))) return false;
+  if (!file.WriteDoubleArray(values_.data(), values_.size())) return false;
+  return chunk.Close();
+}
+
+bool RealComponentArray::Recall(BinaryFile& file) {
+  ChunkHeader chunk;
+  if (!chunk.Open(file, 1)) return false;
+  std::int32_t count = 0;
+  if (!file.ReadCount(count, sizeof(double))) return false;
+  if (file.ReuseExistingStorage() && count != Count()) {
+    return file.Fail("The stored component values do not fit the existing array.");
+  }
+  std::vector<double> values(static_cast<std::size_t>(count));
+  if (!file.ReadDoubleArray(values.data(), values.size())) return false;
+  if (!chunk.Close()) return false;
+  values_ = std::move(values);
+  return true;
 }
 
 }  // namespace vexor

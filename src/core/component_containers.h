@@ -4,6 +4,8 @@
 
 namespace vexor {
 
+class BinaryFile;
+
 // How the components of a fluid package changed: for each new position, the old index of the component
 // now there, or -32767 for a new component. Its count is the new number of components.
 class ReferenceList {
@@ -32,6 +34,12 @@ class RealComponentArray {
   virtual double Value(int index) const;
   // Sets value i; nothing outside the range.
   virtual void SetValue(int index, double value);
+
+  // One chunk (revision 1): the count, then the values.
+  virtual bool Store(BinaryFile& file) const;
+  // Reads what Store wrote; on failure the file says why and the array keeps its values. When the file
+  // asks for existing storage to be reused, a stored count other than the present one is refused.
+  virtual bool Recall(BinaryFile& file);
 
   int Count() const { return static_cast<int>(values_.size()); }
 

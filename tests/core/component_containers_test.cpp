@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/binary_file.h"
 #include "framework/empty.h"
 
 namespace vexor {
@@ -55,6 +56,59 @@ TEST(RealComponentArrayTest, OutOfRangeReadsEmptyAndIgnoresWrites) {
   array.NewComponents(nullptr);
   EXPECT_EQ(array.Count(), 2);
 }
+
+TEST(RealComponentArrayTest, StoreAndRecall) {
+  RealComponentArray source(3);
+  source.SetValue(0, 0.25);
+  source.SetValue(2, 0.75);
+  BinaryFile out;
+  ASSERT_TRUE(out.Create());
+  ASSERT_TRUE(source.Store(out));
+  BinaryFile in;
+  ASSERT_TRUE(in.OpenBytes(out.Bytes()));
+  RealComponentArray copy(1);
+  ASSERT_TRUE(copy.Recall(in)) << in.ErrorText();
+  ASSERT_EQ(copy.Count(), 3);
+  EXPECT_EQ(copy.Value(0), 0.25);
+  EXPECT_EQ(copy.Value(1), kEmpty);
+  EXPECT_EQ(copy.Value(2), 0.75);
+}
+
+struct BadRecallCase {
+  const char* label;
+  int cut_bytes;  // bytes removed from the end of a good record; -1: no bytes at all
+  bool reuse;     // the file asks for existing storage to be reused (target has another count)
+};
+
+class RealComponentArrayRecallTest : public ::testing::TestWithParam<BadRecallCase> {};
+
+TEST_P(RealComponentArrayRecallTest, RefusesWithAReasonAndKeepsValues) {
+  const BadRecallCase& c = GetParam();
+  RealComponentArray source(4);
+  for (int i = 0; i < 4; ++i) source.SetValue(i, 0.25);
+  BinaryFile out;
+  ASSERT_TRUE(out.Create());
+  ASSERT_TRUE(source.Store(out));
+  std::vector<std::uint8_t> bytes = out.Bytes();
+  bytes.resize(c.cut_bytes < 0 ? 0 : bytes.size() - static_cast<std::size_t>(c.cut_bytes));
+  BinaryFile in;
+  ASSERT_TRUE(in.OpenBytes(bytes));
+  in.SetReuseExistingStorage(c.reuse);
+  RealComponentArray target(2);
+  target.SetValue(0, 9.0);
+  EXPECT_FALSE(target.Recall(in));
+  EXPECT_FALSE(in.ErrorText().empty());
+  EXPECT_EQ(target.Count(), 2);
+  EXPECT_EQ(target.Value(0), 9.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RealComponentArrayRecallTest,
+                         ::testing::Values(BadRecallCase{"Truncated", 12, false},
+                                           BadRecallCase{"Empty", -1, false},
+                                           BadRecallCase{"ReuseWithOtherCount", 0, true}),
+                         [](const ::testing::TestParamInfo<BadRecallCase>& info) {
+                           return std::string(info.param.label);
+                         });
 
 }  // namespace
 }  // namespace vexor
