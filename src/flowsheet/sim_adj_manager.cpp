@@ -609,7 +609,10 @@ bool SimAdjManager::RecallClassData(BinaryFile& file, const ObjectManager* manag
   }
   std::int32_t counters = 0;
   if (!file.Read(counters)) return false;
-  if (counters < 0 || static_cast<std::uint32_t>(counters) > BinaryFile::kMaxCount) {
+  // The counters' values are not stored; there is one per adjust, and every adjust's reference follows, so
+  // a count larger than the bytes left is refused (it would only allocate).
+  if (counters < 0 || !file.CheckCount(static_cast<std::uint64_t>(counters), 1, BinaryFile::kMaxCount,
+                                       "SimAdjManager iteration counters")) {
     return file.Fail("SimAdjManager: bad count of iteration counters");
   }
   iteration_counters_.assign(static_cast<std::size_t>(counters), 0.0);
