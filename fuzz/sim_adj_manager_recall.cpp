@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   manager.RecallFixUp();
   // Every variable the views ask for answers without touching anything out of range.
   for (int number : {530, 531, 532, 533, 534, 538, 539, 540, 541, 550}) {
-    for (int i : {-1, 0, 1, 1000}) (void)manager.Value(vexor::VarDescription(vexor::kVarExtraData, number, i, 0));
+    for (int i : {-1, 0, 1, 1000})
+      (void)manager.Value(vexor::VarDescription(vexor::kVarExtraData, number, i, 0));
   }
   vexor::BinaryFile out;
   if (!out.Create() || !manager.StoreClassData(out, nullptr)) std::abort();
@@ -26,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   vexor::BinaryFile back;
   if (!back.OpenBytes(out.Bytes()) || !again.RecallClassData(back, nullptr)) std::abort();
   if (again.JacobianMode() != manager.JacobianMode() || again.MaxIterations() != manager.MaxIterations() ||
-      again.DisplaySelection() != manager.DisplaySelection() || again.ActiveIndices() != manager.ActiveIndices()) {
+      again.DisplaySelection() != manager.DisplaySelection() ||
+      again.ActiveIndices() != manager.ActiveIndices()) {
     std::abort();
   }
   return 0;

@@ -6,8 +6,8 @@
 #include "flowsheet/simultaneous_solver.h"
 #include "framework/binary_file.h"
 #include "framework/empty.h"
-#include "framework/object_manager.h"
 #include "framework/messages.h"
+#include "framework/object_manager.h"
 #include "framework/tasks.h"
 #include "framework/variable_types.h"
 
@@ -177,7 +177,9 @@ double SimAdjManager::LargestIterationCounter() const {
   return largest;
 }
 
-void SimAdjManager::ResetIterationCounters() { std::fill(iteration_counters_.begin(), iteration_counters_.end(), 0.0); }
+void SimAdjManager::ResetIterationCounters() {
+  std::fill(iteration_counters_.begin(), iteration_counters_.end(), 0.0);
+}
 
 const std::vector<SimAdjHistoryPoint>& SimAdjManager::History(int index) const {
   if (index < 0 || index >= static_cast<int>(histories_.size())) return kNoHistory;
@@ -499,7 +501,8 @@ void SimAdjManager::Dimensions(const VarDescription& desc, DimInfo& dims) {
       case 532:
       case 533:
       case 534:
-        if (!active_indices_.empty()) dims.AddDim(static_cast<int>(HistoryPointCount(active_indices_.front())));
+        if (!active_indices_.empty())
+          dims.AddDim(static_cast<int>(HistoryPointCount(active_indices_.front())));
         return;
       case 538:
       case 539:
@@ -528,7 +531,8 @@ bool SimAdjManager::CanModifyVariable(const VarDescription& /*desc*/) { return t
 VariableType SimAdjManager::GetEDVarType(const VarDescription& desc) {
   const int type = desc.Type();
   const int number = desc.Number();
-  if ((type == kVarAdjustValue && number == 501) || (type == kVarExtraData && number >= 500 && number <= 515)) {
+  if ((type == kVarAdjustValue && number == 501) ||
+      (type == kVarExtraData && number >= 500 && number <= 515)) {
     if (SimultaneousAdjust* adjust = AdjustAt(desc.FirstIndex())) {
       return adjust->AdjustViewable()->GetEDVarType(desc);
     }
@@ -551,7 +555,8 @@ bool SimAdjManager::StoreClassData(BinaryFile& file, const ObjectManager* manage
     }
     return true;
   };
-  if (!file.Write(tolerance_) || !file.Write(step_threshold_) || !file.Write(perturbation_fraction_)) return false;
+  if (!file.Write(tolerance_) || !file.Write(step_threshold_) || !file.Write(perturbation_fraction_))
+    return false;
   if (!file.Write(static_cast<std::uint8_t>(solving_ ? 1 : 0)) ||
       !file.Write(static_cast<std::uint8_t>(ignored_ ? 1 : 0)) ||
       !file.Write(static_cast<std::uint8_t>(running_ ? 1 : 0))) {
@@ -601,7 +606,8 @@ bool SimAdjManager::RecallClassData(BinaryFile& file, const ObjectManager* manag
     list = std::move(read);
     return true;
   };
-  if (!file.Read(tolerance_) || !file.Read(step_threshold_) || !file.Read(perturbation_fraction_)) return false;
+  if (!file.Read(tolerance_) || !file.Read(step_threshold_) || !file.Read(perturbation_fraction_))
+    return false;
   if (!read_flag(solving_) || !read_flag(ignored_) || !read_flag(running_)) return false;
   if (!read_int(max_iterations_) || !file.Read(adjust_count_) || !read_int(jacobian_mode_) ||
       !read_int(convergence_mode_) || !read_int(status_code_)) {
@@ -616,7 +622,8 @@ bool SimAdjManager::RecallClassData(BinaryFile& file, const ObjectManager* manag
     return file.Fail("SimAdjManager: bad count of iteration counters");
   }
   iteration_counters_.assign(static_cast<std::size_t>(counters), 0.0);
-  if (!read_indices(display_selection_, "selected adjusts") || !read_indices(active_indices_, "active adjusts")) {
+  if (!read_indices(display_selection_, "selected adjusts") ||
+      !read_indices(active_indices_, "active adjusts")) {
     return false;
   }
   std::int32_t count = 0;

@@ -48,8 +48,8 @@ struct SimAdjHistoryPoint {
 struct SimAdjColumnInfo {
   int column = 0;
   Text label;
-  Text moniker;        // with "%d" for the selected position where the column has one
-  int position = -1;   // selected position (the k of the moniker), -1 for the "Iter" column
+  Text moniker;       // with "%d" for the selected position where the column has one
+  int position = -1;  // selected position (the k of the moniker), -1 for the "Iter" column
   Text number_format;
   Text empty_text;
 };

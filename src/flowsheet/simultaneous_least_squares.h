@@ -4,20 +4,19 @@
 // Jacobian at the current point or tries one damped step (one residual evaluation), so that a caller whose
 // every evaluation is expensive can look at the state between cycles and stop at any of them.
 
-#include <functional>
-
 #include <Eigen/Dense>
+#include <functional>
 
 namespace vexor {
 
 class SimultaneousLeastSquares {
  public:
   // Cycle answers.
-  static constexpr int kBadInput = 0;        // nothing to solve, or non-finite numbers
-  static constexpr int kStepTaken = 1;       // a step lowered the residual norm and was accepted
-  static constexpr int kJacobian = 2;        // the Jacobian was evaluated
-  static constexpr int kStepRejected = 3;    // a trial was evaluated (or skipped) and not accepted
-  static constexpr int kNoDescent = 4;       // the gradient is zero or the step is below the tolerance
+  static constexpr int kBadInput = 0;          // nothing to solve, or non-finite numbers
+  static constexpr int kStepTaken = 1;         // a step lowered the residual norm and was accepted
+  static constexpr int kJacobian = 2;          // the Jacobian was evaluated
+  static constexpr int kStepRejected = 3;      // a trial was evaluated (or skipped) and not accepted
+  static constexpr int kNoDescent = 4;         // the gradient is zero or the step is below the tolerance
   static constexpr int kDampingExhausted = 5;  // no step lowers the residual norm
 
   // Evaluates the residuals at `x`; may move `x` (bounds, step limits) and evaluates there. Answers false

@@ -146,7 +146,8 @@ SimAdjManager* SimultaneousSolver::LookUpManager() {
 }
 
 void SimultaneousSolver::ReadErrors() {
-  for (std::size_t k = 0; k < solution_.adjusts.size(); ++k) solution_.errors[k] = solution_.adjusts[k]->Error();
+  for (std::size_t k = 0; k < solution_.adjusts.size(); ++k)
+    solution_.errors[k] = solution_.adjusts[k]->Error();
 }
 
 bool SimultaneousSolver::AdjustStep() {
@@ -230,7 +231,8 @@ void SimultaneousSolver::RecordIterationPoint(std::size_t k, bool own_count) {
   } else {
     manager->SetIterationCounter(index, manager->IterationCounter(index) + 1.0);
   }
-  manager->AppendHistory(index, {adjust->AdjustedValue(), adjust->TargetVariableValue(), adjust->TargetValue()});
+  manager->AppendHistory(index,
+                         {adjust->AdjustedValue(), adjust->TargetVariableValue(), adjust->TargetValue()});
 }
 
 bool SimultaneousSolver::Residual(Eigen::VectorXd& x, Eigen::VectorXd& f) {

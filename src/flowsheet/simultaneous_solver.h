@@ -5,9 +5,8 @@
 // Levenberg-Marquardt solver whose every residual and Jacobian column costs one flowsheet pass, and the
 // simultaneous recycles are stepped level by level.
 
-#include <vector>
-
 #include <Eigen/Dense>
+#include <vector>
 
 #include "flowsheet/simultaneous_operations.h"
 

@@ -42,25 +42,24 @@ TEST_P(SimAdjManagerStatusTest, CodeShowsKeyAndLevel) {
   EXPECT_EQ(manager.StatusEntries()[0].view_name.str(), "View");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Codes, SimAdjManagerStatusTest,
-    ::testing::Values(StatusCase{"Failed", 0, false, "SAMSolverFailed", 4},
-                      StatusCase{"OK", 1, false, "SAMSolverOK", 0},
-                      StatusCase{"InJacobian", 2, false, "SAMInJacobian", 2},
-                      StatusCase{"InStep", 3, false, "SAMInStep", 2},
-                      StatusCase{"NotSolved", 4, false, "SAMSolverNotSolved", 1},
-                      StatusCase{"Ignored", 5, false, "SAMIsIgnored", 2},
-                      StatusCase{"Solving", 6, false, "SAMIsSolving", 2},
-                      StatusCase{"AdjChanged", 7, false, "SAMsAdjChanged", 2},
-                      StatusCase{"UserStop", 8, false, "SAMsUsrStop", 2},
-                      StatusCase{"AdjError", 9, false, "SAMsAdjError", 2},
-                      StatusCase{"Incomplete", 10, false, "SAMIncomplete", 3},
-                      StatusCase{"Unused", 11, false, "SAMUnused", 0},
-                      StatusCase{"UnknownCodeHasNoEntry", 12, false, nullptr, 0},
-                      StatusCase{"NegativeCodeHasNoEntry", -1, false, nullptr, 0},
-                      StatusCase{"IgnoredWinsOverFailed", 0, true, "SAMIsIgnored", 2},
-                      StatusCase{"IgnoredWinsOverUnknown", 12, true, "SAMIsIgnored", 2}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Codes, SimAdjManagerStatusTest,
+                         ::testing::Values(StatusCase{"Failed", 0, false, "SAMSolverFailed", 4},
+                                           StatusCase{"OK", 1, false, "SAMSolverOK", 0},
+                                           StatusCase{"InJacobian", 2, false, "SAMInJacobian", 2},
+                                           StatusCase{"InStep", 3, false, "SAMInStep", 2},
+                                           StatusCase{"NotSolved", 4, false, "SAMSolverNotSolved", 1},
+                                           StatusCase{"Ignored", 5, false, "SAMIsIgnored", 2},
+                                           StatusCase{"Solving", 6, false, "SAMIsSolving", 2},
+                                           StatusCase{"AdjChanged", 7, false, "SAMsAdjChanged", 2},
+                                           StatusCase{"UserStop", 8, false, "SAMsUsrStop", 2},
+                                           StatusCase{"AdjError", 9, false, "SAMsAdjError", 2},
+                                           StatusCase{"Incomplete", 10, false, "SAMIncomplete", 3},
+                                           StatusCase{"Unused", 11, false, "SAMUnused", 0},
+                                           StatusCase{"UnknownCodeHasNoEntry", 12, false, nullptr, 0},
+                                           StatusCase{"NegativeCodeHasNoEntry", -1, false, nullptr, 0},
+                                           StatusCase{"IgnoredWinsOverFailed", 0, true, "SAMIsIgnored", 2},
+                                           StatusCase{"IgnoredWinsOverUnknown", 12, true, "SAMIsIgnored", 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SimAdjManagerTypeTest, RecordAndName) {
   const ObjectTypeInfo& type = SimAdjManager::Type();
@@ -116,13 +115,14 @@ TEST_P(SimAdjManagerUpkeepTest, StatusFollowsTheAdjusts) {
   EXPECT_EQ(manager.StatusCode(), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SimAdjManagerUpkeepTest,
-                         ::testing::Values(UpkeepCase{"NoneIsUnused", 0, false, 0, kSAMUnused},
-                                           UpkeepCase{"OneIsIncomplete", 1, false, 0, kSAMIncomplete},
-                                           UpkeepCase{"TwoUnconvergedNotSolved", 2, false, 0, kSAMSolverNotSolved},
-                                           UpkeepCase{"TwoConvergedOK", 2, true, 0, kSAMSolverOK},
-                                           UpkeepCase{"OneUsableOfTwoIncomplete", 2, false, 1, kSAMIncomplete}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SimAdjManagerUpkeepTest,
+    ::testing::Values(UpkeepCase{"NoneIsUnused", 0, false, 0, kSAMUnused},
+                      UpkeepCase{"OneIsIncomplete", 1, false, 0, kSAMIncomplete},
+                      UpkeepCase{"TwoUnconvergedNotSolved", 2, false, 0, kSAMSolverNotSolved},
+                      UpkeepCase{"TwoConvergedOK", 2, true, 0, kSAMSolverOK},
+                      UpkeepCase{"OneUsableOfTwoIncomplete", 2, false, 1, kSAMIncomplete}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SimAdjManagerTest, AddingTwiceKeepsOneEntryAndDeathRemovesIt) {
   FakeAdjust* a = Add("A");
@@ -194,15 +194,16 @@ TEST_P(SimAdjManagerSettingTest, SpecifyThenValue) {
   EXPECT_EQ(manager.Value(VarDescription(c.type, c.number)), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Settings, SimAdjManagerSettingTest,
-                         ::testing::Values(SettingCase{"JacobianMode", kVarEnum, 500, 2.0, 2.0},
-                                           SettingCase{"ConvergenceMode", kVarEnum, 501, 1.7, 1.0},
-                                           SettingCase{"StepThreshold", kVarExtraData, 538, 3.5, 3.5},
-                                           SettingCase{"Tolerance", kVarExtraData, 539, 1e-6, 1e-6},
-                                           SettingCase{"PerturbationFraction", kVarExtraData, 540, 0.01, 0.01},
-                                           SettingCase{"MaxIterationsWholePart", kVarExtraData, 541, 7.9, 7.0},
-                                           SettingCase{"EmptyLeavesTolerance", kVarExtraData, 539, kEmpty, 0.0001}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Settings, SimAdjManagerSettingTest,
+    ::testing::Values(SettingCase{"JacobianMode", kVarEnum, 500, 2.0, 2.0},
+                      SettingCase{"ConvergenceMode", kVarEnum, 501, 1.7, 1.0},
+                      SettingCase{"StepThreshold", kVarExtraData, 538, 3.5, 3.5},
+                      SettingCase{"Tolerance", kVarExtraData, 539, 1e-6, 1e-6},
+                      SettingCase{"PerturbationFraction", kVarExtraData, 540, 0.01, 0.01},
+                      SettingCase{"MaxIterationsWholePart", kVarExtraData, 541, 7.9, 7.0},
+                      SettingCase{"EmptyLeavesTolerance", kVarExtraData, 539, kEmpty, 0.0001}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SimAdjManagerTest, AdjustVariablesGoToTheAdjust) {
   Add("A");
@@ -383,7 +384,7 @@ TEST(SimAdjManagerRecallTest, SettingsComeBackAndTheFixUpResets) {
 
 struct BadRecallCase {
   const char* name;
-  std::size_t keep;          // bytes of a good record kept
+  std::size_t keep;                // bytes of a good record kept
   std::vector<std::uint8_t> tail;  // appended after them
 };
 

@@ -21,9 +21,7 @@ namespace vexor::testing {
 
 class FakeAdjust : public Viewable, public SimultaneousAdjust {
  public:
-  FakeAdjust(std::string name, double start, double target) : value(start), target(target) {
-    SetName(name);
-  }
+  FakeAdjust(std::string name, double start, double target) : value(start), target(target) { SetName(name); }
 
   Viewable* AdjustViewable() override { return this; }
   SimAdjManager* CaseSimAdjManager() override { return manager; }

@@ -190,12 +190,12 @@ TEST_P(SimultaneousSolverLimitTest, LimitAsksWhetherToGoOn) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, SimultaneousSolverLimitTest,
-                         ::testing::Values(LimitCase{"NoLeavesNotSolved", kAnswerNo, kSAMSolverNotSolved, false},
-                                           LimitCase{"CancelLeavesNotSolved", kAnswerCancel, kSAMSolverNotSolved,
-                                                     false},
-                                           LimitCase{"YesResetsAndConverges", kAnswerYes, kSAMSolverOK, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Answers, SimultaneousSolverLimitTest,
+    ::testing::Values(LimitCase{"NoLeavesNotSolved", kAnswerNo, kSAMSolverNotSolved, false},
+                      LimitCase{"CancelLeavesNotSolved", kAnswerCancel, kSAMSolverNotSolved, false},
+                      LimitCase{"YesResetsAndConverges", kAnswerYes, kSAMSolverOK, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------- stops and failures
 
@@ -228,7 +228,8 @@ INSTANTIATE_TEST_SUITE_P(
                  [](SimultaneousSolverTest&, FakeAdjust&, SimAdjManager& m) { m.Message("stopsolver"); },
                  kSAMsUsrStop},
         StopCase{"IgnoredAdjustStopsTheSolve",
-                 [](SimultaneousSolverTest&, FakeAdjust& a, SimAdjManager&) { a.ignored = true; }, kSAMsUsrStop},
+                 [](SimultaneousSolverTest&, FakeAdjust& a, SimAdjManager&) { a.ignored = true; },
+                 kSAMsUsrStop},
         StopCase{"EmptyErrorInTheJacobianFails",
                  [](SimultaneousSolverTest&, FakeAdjust& a, SimAdjManager&) { a.target_variable = kEmpty; },
                  kSAMSolverFailed}),
