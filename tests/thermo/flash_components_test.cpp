@@ -8,7 +8,7 @@
 #include <cmath>
 #include <vector>
 
-#include "thermo/flash/cubic_flash_package.h"
+#include "cubic_flash_package.h"
 
 namespace vexor::flash_test {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "framework/empty.h"
-#include "thermo/flash/cubic_flash_package.h"
+#include "cubic_flash_package.h"
 #include "thermo/flash/equilibrium_flash.h"
 #include "thermo/flash/flash3.h"
 

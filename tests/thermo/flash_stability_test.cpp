@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "thermo/flash/cubic_flash_package.h"
+#include "cubic_flash_package.h"
 #include "thermo/flash/phase_stability_tester.h"
 #include "thermo/flash/stability_test.h"
 

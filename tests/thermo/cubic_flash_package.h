@@ -8,8 +8,8 @@ namespace vexor {
 
 // A self-contained Peng-Robinson (type code 0) or Soave-Redlich-Kwong (type code 1) package answering the
 // flash roles: one-fluid mixing with kij, Wilson initial K values, departure functions over an ideal-gas
-// heat-capacity polynomial. It stands in for the property-package dispatchers until the flash is wired to
-// the engine's model libraries, and serves as the reference package of the flash tests and benchmarks.
+// heat-capacity polynomial. Written plainly and apart from the engine's model libraries, it is the second,
+// independent package the flash tests run on.
 class CubicFlashPackage : public FlashPackage {
  public:
   static constexpr int kPengRobinson = 0;

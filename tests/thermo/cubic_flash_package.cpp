@@ -1,4 +1,4 @@
-#include "thermo/flash/cubic_flash_package.h"
+#include "cubic_flash_package.h"
 
 #include <algorithm>
 #include <cmath>
