@@ -389,7 +389,10 @@ void FlowSheetSolver::Solve() {
   solve_signalled_ = false;
   // A stopped pass keeps its work on the lists for the next request; asking again at once would run the
   // same stop forever.
-  if (!holding_ && !stop_requested_ && !pass_stopped_ && NeedsToRun()) SolveTask();
+  // Work held back by the level limit stays for a later request (asking again would repeat forever).
+  const bool limited = level_limit_ != kNoLevelLimit && forget_stack_.IsEmpty() && current_oper_ == nullptr &&
+                       !calculate_stack_.IsEmpty() && calculate_stack_.FrontLevel() > level_limit_;
+  if (!holding_ && !stop_requested_ && !pass_stopped_ && !limited && NeedsToRun()) SolveTask();
   steady_solving_ = false;
   if (!forced_forgetting_ && !forget_pass_running_ && !calculate_pass_running_) current_oper_ = nullptr;
   SetModeStatus();
