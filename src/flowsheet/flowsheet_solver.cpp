@@ -10,10 +10,10 @@
 #include "core/process_variable.h"
 #include "core/solvable_object.h"
 #include "dynamics/dynamic_flowsheet_solver.h"
-#include "framework/name_compare.h"
 #include "flowsheet/solver_jump.h"
 #include "flowsheet/solver_numerical_errors.h"
 #include "framework/messages.h"
+#include "framework/name_compare.h"
 #include "framework/questions.h"
 #include "framework/settings.h"
 #include "framework/tasks.h"
@@ -276,7 +276,8 @@ void FlowSheetSolver::DeleteFromAllStacks(SolvableObject* object) {
     object->OnCalcStatusStack(false);
   }
   if (object->OnViewableStatusStack()) {
-    if (case_ != nullptr && case_->MainSolver() != nullptr) case_->MainSolver()->DeleteFromViewableStatusStack(object);
+    if (case_ != nullptr && case_->MainSolver() != nullptr)
+      case_->MainSolver()->DeleteFromViewableStatusStack(object);
     DeleteFromViewableStatusStack(object);
     if (case_ != nullptr && case_->ActiveSolver() != nullptr) {
       case_->ActiveSolver()->DeleteFromViewableStatusStack(object);
@@ -486,7 +487,7 @@ void FlowSheetSolver::ForgetBody(bool propagate, bool& work_done) {
       }
       object->Execute();
     }
-    if (current_oper_ == nullptr) continue;  // the object went away while it executed
+    if (current_oper_ == nullptr) continue;           // the object went away while it executed
     if (restart_requested_) RestartSolverInternal();  // nothing while forgetting
     PushCalcStatusStack(object);
     PushSpecStatusStack(object);
@@ -605,7 +606,8 @@ void FlowSheetSolver::StopSolver(bool jump) {
   }
   if (!forgetting_ || stop_requested_) {
     ResetCalcStatusEntries();
-    if (!stop_requested_ && dyn != nullptr && dyn->Integrator() != nullptr) dyn->Integrator()->StopIntegrator();
+    if (!stop_requested_ && dyn != nullptr && dyn->Integrator() != nullptr)
+      dyn->Integrator()->StopIntegrator();
     // The interrupted object is calculated again by a later solve.
     if (current_oper_ != nullptr) current_oper_->HasBeenModified(true, true);
     stop_requested_ = false;
@@ -681,7 +683,8 @@ int FlowSheetSolver::CheckNumericalErrors(SolvableObject* object, int mode) {
     }
     return code;
   }
-  const Text type_name = object->GetObjectTypeInfo() != nullptr ? object->GetObjectTypeInfo()->DisplayName() : Text();
+  const Text type_name =
+      object->GetObjectTypeInfo() != nullptr ? object->GetObjectTypeInfo()->DisplayName() : Text();
   if (to_trace) {
     TraceWarning(MessageText("NumericalErrorInOp", object->GetName(), type_name).str());
   } else {
@@ -767,7 +770,8 @@ bool FlowSheetSolver::ViewNotification(int kind, const Text& view_name) {
 
 void FlowSheetSolver::DyingObject(SolvableObject* object) {
   if (!consistency_view_open_ || object == nullptr) return;
-  if (object != consistency_.first && object != consistency_.second && object != consistency_.executing) return;
+  if (object != consistency_.first && object != consistency_.second && object != consistency_.executing)
+    return;
   ViewNotification(1, Text("Consistency"));
 }
 

@@ -27,8 +27,8 @@ class Task;
 // The session's solver debugging switches (solve mode and trace switches). The session sets them; the
 // solvers only read them.
 struct SolverSessionSwitches {
-  int solve_mode = 0;         // 2: nothing is queued
-  int open_mode = 0;          // 1: recalled solvers start on hold
+  int solve_mode = 0;  // 2: nothing is queued
+  int open_mode = 0;   // 1: recalled solvers start on hold
   bool trace_push_forget = false;
   bool trace_push_calculate = false;
   bool trace_pop_forget = false;
@@ -105,7 +105,9 @@ class FlowSheetSolver : public Viewable {
   std::vector<SolvableObject*> ForgetStackContents() const { return forget_stack_.ToVector(); }
   std::vector<SolvableObject*> CalcStatusStackContents() const { return calc_status_stack_.ToVector(); }
   std::vector<SolvableObject*> SpecStatusStackContents() const { return spec_status_stack_.ToVector(); }
-  std::vector<SolvableObject*> ViewableStatusStackContents() const { return viewable_status_stack_.ToVector(); }
+  std::vector<SolvableObject*> ViewableStatusStackContents() const {
+    return viewable_status_stack_.ToVector();
+  }
   std::vector<SolvableObject*> UnConvergedStatusStackContents() const {
     return unconverged_status_stack_.ToVector();
   }
@@ -246,8 +248,8 @@ class FlowSheetSolver : public Viewable {
   std::unique_ptr<DynamicFlowSheetSolver> own_dynamic_solver_;
   LevelOrderedList calculate_stack_;
   SolverObjectList forget_stack_;
-  SolverObjectList calc_status_stack_;   // last in first out
-  SolverObjectList spec_status_stack_;   // last in first out
+  SolverObjectList calc_status_stack_;  // last in first out
+  SolverObjectList spec_status_stack_;  // last in first out
   SolverObjectList viewable_status_stack_;
   SolverObjectList unconverged_status_stack_;
   std::vector<SolvableObject*> marked_;

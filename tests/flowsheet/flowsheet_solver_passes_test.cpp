@@ -52,7 +52,9 @@ class FlowSheetSolverPassTest : public CaseFixture {
     return op;
   }
   double Get(VariableType type, int number) { return Solver().Value(VarDescription(type, number)); }
-  void Set(VariableType type, int number, double value) { Solver().Specify(VarDescription(type, number), value); }
+  void Set(VariableType type, int number, double value) {
+    Solver().Specify(VarDescription(type, number), value);
+  }
 };
 
 TEST_F(FlowSheetSolverPassTest, SpecificationDuringTheCalculatePassRestartsFromTheForgetPass) {
@@ -135,13 +137,14 @@ TEST_P(StopPassTest, InterruptedObjectIsQueuedAgainAndTheNextSolveFinishes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Stops, StopPassTest,
-    ::testing::Values(StopCase{"StopCommand", [](FlowSheetSolver& s) { s.Message(Text("Stop")); }, false},
-                      StopCase{"StopSolverJumps", [](FlowSheetSolver& s) { s.ShutDownSolver(true); }, false},
-                      StopCase{"HoldCommand", [](FlowSheetSolver& s) { s.Message(Text("Hold")); }, true},
-                      StopCase{"HoldVariable",
-                               [](FlowSheetSolver& s) { s.Specify(VarDescription(kVarBoolean, 300), 1.0); }, true},
-                      StopCase{"ToggleHoldGo", [](FlowSheetSolver& s) { s.Message(Text("ToggleHoldGo")); }, true},
-                      StopCase{"UserBreak", [](FlowSheetSolver&) { RequestUserBreak(); }, false}),
+    ::testing::Values(
+        StopCase{"StopCommand", [](FlowSheetSolver& s) { s.Message(Text("Stop")); }, false},
+        StopCase{"StopSolverJumps", [](FlowSheetSolver& s) { s.ShutDownSolver(true); }, false},
+        StopCase{"HoldCommand", [](FlowSheetSolver& s) { s.Message(Text("Hold")); }, true},
+        StopCase{"HoldVariable", [](FlowSheetSolver& s) { s.Specify(VarDescription(kVarBoolean, 300), 1.0); },
+                 true},
+        StopCase{"ToggleHoldGo", [](FlowSheetSolver& s) { s.Message(Text("ToggleHoldGo")); }, true},
+        StopCase{"UserBreak", [](FlowSheetSolver&) { RequestUserBreak(); }, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FlowSheetSolverPassTest, LevelLimitLeavesSubFlowsheetsQueuedAndTheSolveNotCompleted) {
@@ -221,7 +224,8 @@ struct NumericalCase {
   bool to_trace;
 };
 
-class NumericalErrorTest : public FlowSheetSolverPassTest, public ::testing::WithParamInterface<NumericalCase> {};
+class NumericalErrorTest : public FlowSheetSolverPassTest,
+                           public ::testing::WithParamInterface<NumericalCase> {};
 
 TEST_P(NumericalErrorTest, DivisionByZeroIsReportedAndThePassGoesOn) {
   SetConfigData("IdentifySourceOfNumericalErrors", 1, false);
@@ -246,7 +250,8 @@ TEST_P(NumericalErrorTest, DivisionByZeroIsReportedAndThePassGoesOn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Reports, NumericalErrorTest,
-                         ::testing::Values(NumericalCase{"ErrorBox", false}, NumericalCase{"TraceWarning", true}),
+                         ::testing::Values(NumericalCase{"ErrorBox", false},
+                                           NumericalCase{"TraceWarning", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FlowSheetSolverPassTest, NumericalErrorsAreNotCheckedUnlessAsked) {
@@ -269,7 +274,8 @@ struct ModeCase {
   double attribute;  // 106/300
 };
 
-class SolverModeVariableTest : public FlowSheetSolverPassTest, public ::testing::WithParamInterface<ModeCase> {};
+class SolverModeVariableTest : public FlowSheetSolverPassTest,
+                               public ::testing::WithParamInterface<ModeCase> {};
 
 TEST_P(SolverModeVariableTest, ModeVariablesFollowHoldAndDynamicMode) {
   const ModeCase& c = GetParam();
