@@ -14,12 +14,12 @@ namespace {
 
 const ObjectTypeInfo kDocumentFilterType(
     {.name = "DocumentFilterObject", .class_name = "DocumentFilter", .parent = "ViewableObject",
-     .tag = "docfilter.odf", .revision = 1, .flag_byte = 0, .flag_short = 1});
+     .revision = 1, .flag_byte = 0, .flag_short = 1, .record_text = "docfilter.odf"});
 const ObjectTypeInfo kVariableFilterType(
     {.name = "VariableFilterObject", .class_name = "VariableFilter", .parent = "ViewableObject",
-     .tag = "varfilter.odf", .revision = 1, .flag_byte = 0, .flag_short = 1});
+     .revision = 1, .flag_byte = 0, .flag_short = 1, .record_text = "varfilter.odf"});
 const ObjectTypeInfo kStatusFilterType({.name = "StatusFilterObject", .parent = "ViewableObject",
-                                        .tag = "docfilter.odf", .flag_byte = 0, .flag_short = -1});
+                                        .flag_byte = 0, .flag_short = -1, .record_text = "docfilter.odf"});
 
 // The object-path part of a moniker when it is "FlowSheetObject.<number>..." with one of `numbers`.
 const MonikerPart* ObjectIndexPart(const VarDescription& desc, std::initializer_list<int> numbers) {
