@@ -1,6 +1,7 @@
 #include "core/debug_out.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -15,8 +16,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A folder of this test alone: tests run in parallel processes, so the name carries the process id.
 fs::path FreshFolder(const std::string& leaf) {
-  fs::path folder = fs::path(::testing::TempDir()) / ("debug_out_test_" + leaf);
+  fs::path folder =
+      fs::path(::testing::TempDir()) / ("debug_out_test_" + leaf + "_" + std::to_string(::getpid()));
   fs::remove_all(folder);
   fs::create_directories(folder);
   return folder;

@@ -2,6 +2,7 @@
 // user-file pass.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdint>
@@ -107,7 +108,8 @@ INSTANTIATE_TEST_SUITE_P(Entries, ParameterFileReadTest, ::testing::ValuesIn(Rea
                          });
 
 std::string WriteFile(const std::string& name, const std::string& bytes) {
-  const std::string path = ::testing::TempDir() + name;
+  // The process id keeps parallel test processes apart.
+  const std::string path = ::testing::TempDir() + std::to_string(::getpid()) + "-" + name;
   std::ofstream(path, std::ios::binary) << bytes;
   return path;
 }
