@@ -7,23 +7,11 @@
 
 #include "framework/binary_file.h"
 #include "thermo/peng_robinson.h"
+#include "pr_fuzz_components.h"
 
 namespace {
 
-vexor::CompInfo Component(int id, float tc, float pc, float w, bool hc) {
-  vexor::CompInfo c;
-  c.id = id;
-  c.type = hc ? vexor::kCompHc : vexor::kCompMisc;
-  c.tc = tc;
-  c.pc = pc;
-  c.w = w;
-  c.vc = 0.2f;
-  c.molw = 30;
-  c.sqrttc = 15;
-  c.liqden = 500;
-  c.boil = 200;
-  return c;
-}
+using vexor::fuzz::Component;
 
 }  // namespace
 

@@ -12,24 +12,11 @@
 
 #include "thermo/eos/pr_library.h"
 #include "thermo/peng_robinson.h"
+#include "pr_fuzz_components.h"
 
 namespace {
 
-vexor::CompInfo Component(int id, float tc, float pc, float w, bool hc) {
-  vexor::CompInfo c;
-  c.id = id;
-  c.type = hc ? vexor::kCompHc : vexor::kCompMisc;
-  c.tc = tc;
-  c.pc = pc;
-  c.w = w;
-  c.vc = 0.2f;
-  c.molw = 30;
-  c.sqrttc = 15;
-  c.liqden = 500;
-  c.boil = 200;
-  c.name[0] = 'c';
-  return c;
-}
+using vexor::fuzz::Component;
 
 }  // namespace
 

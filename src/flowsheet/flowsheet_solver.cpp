@@ -625,18 +625,11 @@ void FlowSheetSolver::StopSolver(bool jump) {
   stop_requested_ = false;
 }
 
-void FlowSheetSolver::RestartSolverInternal() {
-  if (forgetting_) return;
-  ResetCalcStatusEntries();
-  calculate_pass_running_ = false;
-  forget_pass_running_ = false;
-  forced_forgetting_ = false;
-  if (case_ != nullptr && case_->BeingDeleted()) return;
-  current_oper_ = nullptr;
-  if (armed_points_ > 0) throw SolverJump{this, false, kRestartPass};
-}
+void FlowSheetSolver::RestartSolverInternal() { RestartPass(false); }
 
-void FlowSheetSolver::RestartLocalSolverInternal() {
+void FlowSheetSolver::RestartLocalSolverInternal() { RestartPass(true); }
+
+void FlowSheetSolver::RestartPass(bool local) {
   if (forgetting_) return;
   ResetCalcStatusEntries();
   calculate_pass_running_ = false;
@@ -644,7 +637,7 @@ void FlowSheetSolver::RestartLocalSolverInternal() {
   forced_forgetting_ = false;
   if (case_ != nullptr && case_->BeingDeleted()) return;
   current_oper_ = nullptr;
-  if (armed_points_ > 0) throw SolverJump{this, true, kRestartPass};
+  if (armed_points_ > 0) throw SolverJump{this, local, kRestartPass};
 }
 
 bool FlowSheetSolver::SolverWaitForTurn() {

@@ -239,6 +239,9 @@ class FlowSheetSolver : public Viewable {
   SolvableObject* SubstituteOwner(SolvableObject* object, bool clear_all_done) const;
   bool RefusedAsCurrentOper(SolvableObject* object) const;
   void RestartSolverInternal();
+  // Ends the current pass and, where a restart point is armed, jumps back to it (to the local one of a
+  // sub-flowsheet's pass when local is true).
+  void RestartPass(bool local);
   void ResetCalcStatusEntries();
   void ForgetBody(bool propagate, bool& work_done);
   void CalculateBody();
