@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "case/simulation_case_record.h"
 #include "core/core_type_names.h"
 #include "dynamics/dynamic_flowsheet_solver.h"
 #include "flowsheet/flowsheet_solver.h"
@@ -16,7 +17,11 @@ const ObjectTypeInfo kSimCaseType({.name = type_names::kSimCase,
                                    .parent = type_names::kDocument,
                                    .tag = "simcase",
                                    .revision = 42,
-                                   .supports = {"FlowShtOwnerObject"}});
+                                   .supports = {"FlowShtOwnerObject"},
+                                   .store = &StoreSimulationCaseData,
+                                   .recall = &RecallSimulationCaseData,
+                                   .check_recalled_pointers = &CheckSimulationCasePointers,
+                                   .recall_fix_up = &SimulationCaseRecallFixUp});
 
 }  // namespace
 

@@ -68,6 +68,13 @@ class SimulationCase : public Viewable {
   void HasBuildCreatedIn(int build);
   int BuildCreatedIn() const { return build_created_in_; }
 
+  // ---- environments
+  // The environment the case is in (0 none, 1 flowsheet build, 2 basis, 3 column build, ...).
+  int Environment() const { return environment_; }
+  void SetEnvironment(int environment) { environment_ = environment; }
+  // True in the basis environment, where no flowsheet solves.
+  bool InBasisEnvironment() const { return environment_ == 2; }
+
   // ---- fluid-package owners
   void AddFPO(SolvableObject* owner);
   void RemoveFPO(SolvableObject* owner);
@@ -99,6 +106,7 @@ class SimulationCase : public Viewable {
   bool old_style_recall_ = false;
   int build_created_in_ = 1000000;
   int access_mode_ = 0;
+  int environment_ = 1;
   bool access_override_ = false;
 };
 
