@@ -28,6 +28,11 @@ function(vexor_add_test_folders)
     target_compile_definitions(${_target} PRIVATE
       VEXOR_TEST_DATA_DIR="${_dir}" VEXOR_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
       VEXOR_BINARY_DIR="${PROJECT_BINARY_DIR}")
+    # Tests of the command-line host run the built program.
+    if(_name STREQUAL "apps" AND TARGET vexor)
+      add_dependencies(${_target} vexor)
+      target_compile_definitions(${_target} PRIVATE VEXOR_CLI_PATH="$<TARGET_FILE:vexor>")
+    endif()
     gtest_discover_tests(${_target} PROPERTIES LABELS ${_name} WORKING_DIRECTORY ${PROJECT_BINARY_DIR}
                          DISCOVERY_TIMEOUT 60)
     if(EXISTS ${_dir}/CMakeLists.txt)
