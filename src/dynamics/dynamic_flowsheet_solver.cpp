@@ -18,7 +18,8 @@ const ObjectTypeInfo kIntegratorType({.name = type_names::kIntegrator,
 const ObjectTypeInfo kDynamicSolverType({.name = type_names::kDynamicSolver,
                                          .class_name = "DynamicFlowSheetSolver",
                                          .parent = "ViewableObject",
-                                         .revision = 3});
+                                         .revision = 3,
+                                         .create_for_recall = &CreateForRecall<DynamicFlowSheetSolver>});
 
 }  // namespace
 
@@ -36,6 +37,9 @@ const ObjectTypeInfo& DynamicFlowSheetSolver::Type() { return kDynamicSolverType
 
 DynamicFlowSheetSolver::DynamicFlowSheetSolver(FlowSheetSolver* owner)
     : Viewable(owner, &kDynamicSolverType), integrator_(std::make_unique<Dyn>(this)) {}
+
+DynamicFlowSheetSolver::DynamicFlowSheetSolver(ObjectInstanceInfo& info)
+    : Viewable(info), integrator_(std::make_unique<Dyn>(this)) {}
 
 DynamicFlowSheetSolver::~DynamicFlowSheetSolver() = default;
 

@@ -33,6 +33,8 @@ class Dyn : public Viewable {
   // Records that the dynamic model's structure changed.
   void SetStructureChanged(bool changed) { structure_changed_ = changed; }
   bool StructureChanged() const { return structure_changed_; }
+  // A fresh run state for the next integration (clears a stop request left by the last run).
+  void ResetRunState() { stop_requested_ = false; }
 
  private:
   bool running_ = false;
@@ -45,6 +47,8 @@ class DynamicFlowSheetSolver : public Viewable {
   static const ObjectTypeInfo& Type();
 
   explicit DynamicFlowSheetSolver(FlowSheetSolver* owner);
+  // Recall construction.
+  explicit DynamicFlowSheetSolver(ObjectInstanceInfo& info);
   ~DynamicFlowSheetSolver() override;
 
   bool DynamicMode() const { return dynamic_mode_; }
@@ -67,12 +71,30 @@ class DynamicFlowSheetSolver : public Viewable {
   bool RemoveObject(SolvableObject* object);
   bool HasObject(const SolvableObject* object) const;
 
+  // ---- dynamic initialisation (FlowSheetSolver::InitVector)
+  // The objects the last initialisation left uninitialised.
+  const std::vector<SolvableObject*>& FailedInitObjects() const { return failed_init_; }
+  void ClearFailedInitObjects() { failed_init_.clear(); }
+  void AddFailedInitObject(SolvableObject* object) { failed_init_.push_back(object); }
+  // The stream-connection check for dynamics; true when the connections allow an integration.
+  virtual bool CheckStreamConnectionsForDynamics() { return true; }
+  // Sets up the pressure-flow equations (a structure change); true on success.
+  virtual bool SetUpPressureFlowEquations() {
+    FlagStructureChange(true);
+    return true;
+  }
+  // Initialises the strands of the strand executor; 1 on success.
+  virtual int InitStrands() { return 1; }
+  // Closes the strand executor's sequence file.
+  virtual void CloseSequenceFile() {}
+
  private:
   bool dynamic_mode_ = false;
   bool sequence_needs_rebuild_ = false;
   int pf_equation_changes_ = 0;
   std::unique_ptr<Dyn> integrator_;
   std::vector<SolvableObject*> objects_;
+  std::vector<SolvableObject*> failed_init_;
 };
 
 }  // namespace vexor

@@ -10,6 +10,7 @@
 #include "core/process_variable.h"
 #include "core/solvable_object.h"
 #include "dynamics/dynamic_flowsheet_solver.h"
+#include "flowsheet/simultaneous_solver.h"
 #include "flowsheet/solver_jump.h"
 #include "flowsheet/solver_numerical_errors.h"
 #include "framework/messages.h"
@@ -25,10 +26,22 @@ namespace vexor {
 
 namespace {
 
+bool StoreSolverHook(Viewable& object, BinaryFile& file) {
+  return static_cast<FlowSheetSolver&>(object).StoreClassData(file);
+}
+bool RecallSolverHook(Viewable& object, BinaryFile& file) {
+  return static_cast<FlowSheetSolver&>(object).RecallClassData(file);
+}
+bool SolverFixUpHook(Viewable& object) { return static_cast<FlowSheetSolver&>(object).RecallFixUp(); }
+
 const ObjectTypeInfo kSolverType({.name = type_names::kSolver,
                                   .class_name = "FlowSheetSolver",
                                   .parent = "ViewableObject",
-                                  .tag = "solver"});
+                                  .tag = "solver",
+                                  .create_for_recall = &CreateForRecall<FlowSheetSolver>,
+                                  .store = &StoreSolverHook,
+                                  .recall = &RecallSolverHook,
+                                  .recall_fix_up = &SolverFixUpHook});
 
 Text TraceLine(const char* format, const Text& solver, const Text& object) {
   char line[512];
@@ -50,7 +63,10 @@ FlowSheetSolver::FlowSheetSolver(SimulationCase* the_case, Viewable* owner)
   if (case_ != nullptr) case_->RegisterSolver(this);
 }
 
+FlowSheetSolver::FlowSheetSolver(ObjectInstanceInfo& info) : Viewable(info) {}
+
 FlowSheetSolver::~FlowSheetSolver() {
+  simultaneous_solution_.reset();
   for (SolvableObject* object = PopCalculateStack(); object != nullptr; object = PopCalculateStack()) {
   }
   while (PopForgetStack() != nullptr) {
@@ -70,8 +86,14 @@ FlowSheetSolver::~FlowSheetSolver() {
 }
 
 DynamicFlowSheetSolver* FlowSheetSolver::CreateOwnDynamicSolver() {
-  if (!own_dynamic_solver_) own_dynamic_solver_ = std::make_unique<DynamicFlowSheetSolver>(this);
+  if (DynamicFlowSheetSolver* existing = GetOwnDynamicSolver()) return existing;
+  own_dynamic_solver_ = std::make_unique<DynamicFlowSheetSolver>(this);
   return own_dynamic_solver_.get();
+}
+
+void FlowSheetSolver::DisconnectDeadObject(Viewable* dead) {
+  if (dead != nullptr && dead == recalled_dynamic_solver_) recalled_dynamic_solver_ = nullptr;
+  Viewable::DisconnectDeadObject(dead);
 }
 
 DynamicFlowSheetSolver* FlowSheetSolver::DynamicSolver() const {
@@ -373,6 +395,11 @@ void FlowSheetSolver::Solve() {
     solve_signalled_ = false;
     return;
   }
+  // No flowsheet solves while the case is in its basis environment.
+  if (case_ != nullptr && case_->InBasisEnvironment()) {
+    solve_signalled_ = false;
+    return;
+  }
   const auto start = std::chrono::steady_clock::now();
   if (consistency_view_open_ && !holding_) ViewNotification(1, Text("Consistency"));
   steady_solving_ = true;
@@ -386,6 +413,14 @@ void FlowSheetSolver::Solve() {
     DynamicSolve();
   } else {
     SolveOnce();
+    if (!holding_ && simultaneous_solution_ != nullptr) {
+      // A solution set up again while this one runs replaces it only when the run is over.
+      running_solution_ = simultaneous_solution_.get();
+      running_solution_->Solve();
+      running_solution_ = nullptr;
+      retired_solution_.reset();
+      DeleteSimSoln();
+    }
   }
   solve_signalled_ = false;
   // A stopped pass keeps its work on the lists for the next request; asking again at once would run the
@@ -413,6 +448,7 @@ void FlowSheetSolver::SolveOnce() {
   restart_requested_ = false;
   WaitForTurn(0);
   // The pass restart point and the local restart point are armed together; a jump to either lands here.
+  // Jumps meant for another solver's points (a parent's pass around a nested run) go on past this one.
   ++armed_points_;
   for (;;) {
     try {
@@ -426,6 +462,10 @@ void FlowSheetSolver::SolveOnce() {
       }
       break;
     } catch (const SolverJump& jump) {
+      if (jump.target != this) {
+        --armed_points_;
+        throw;
+      }
       if (jump.code == kRestartPass) {
         restart_requested_ = false;
         continue;
@@ -453,8 +493,11 @@ bool FlowSheetSolver::Forget(bool forced, bool propagate) {
   ++armed_points_;
   try {
     ForgetBody(propagate, work_done);
-  } catch (const SolverJump&) {
+  } catch (const SolverJump& jump) {
+    --armed_points_;
+    if (jump.target != this) throw;
     pass_stopped_ = true;
+    return true;
   }
   --armed_points_;
   return true;
@@ -465,7 +508,6 @@ void FlowSheetSolver::NumericalCheck(SolvableObject* object, int mode, bool enab
 }
 
 void FlowSheetSolver::ForgetBody(bool propagate, bool& work_done) {
-  (void)propagate;  // forgetting through the main flowsheet is done by the flowsheet's own solver run
   update_whilst_solving_ = GetConfigData("UpdateWhilstSolving", 1) != 0;
   identify_numerical_errors_ = GetConfigData("IdentifySourceOfNumericalErrors", 0) != 0;
   forgetting_ = true;
@@ -512,9 +554,36 @@ void FlowSheetSolver::ForgetBody(bool propagate, bool& work_done) {
     object->ResetSpecStatus();
     object->AllDone(false);
   }
+  if (propagate) PropagateForgetThroughMain();
   forgetting_ = false;
   forget_pass_running_ = false;
   forced_forgetting_ = false;
+}
+
+void FlowSheetSolver::PropagateForgetThroughMain() {
+  if (case_ == nullptr || GetConfigData("PropagateForget", 1) == 0) return;
+  FlowSheetSolver* main = case_->MainSolver();
+  if (case_->ActiveSolver() != this || main == nullptr || main == this || main->top_down_forget_) return;
+  Viewable* main_flowsheet = main->OwnerViewable();
+  auto* solvable = dynamic_cast<SolvableObject*>(main_flowsheet);
+  if (solvable == nullptr) return;
+  // With the flag set the main flowsheet runs a forget pass of its own solver.
+  struct FlagScope {
+    bool& flag;
+    explicit FlagScope(bool& f) : flag(f) { flag = true; }
+    ~FlagScope() { flag = false; }
+    FlagScope(const FlagScope&) = delete;
+    FlagScope& operator=(const FlagScope&) = delete;
+  };
+  {
+    FlagScope scope(main->top_down_forget_);
+    forget_pass_running_ = false;
+    solvable->Execute();
+  }
+  SetActiveFlag(true);
+  case_->SetRealActiveSolver(this);
+  forget_pass_running_ = true;
+  steady_solving_ = true;
 }
 
 void FlowSheetSolver::Calculate() {
@@ -525,8 +594,11 @@ void FlowSheetSolver::Calculate() {
   ++armed_points_;
   try {
     CalculateBody();
-  } catch (const SolverJump&) {
+  } catch (const SolverJump& jump) {
+    --armed_points_;
+    if (jump.target != this) throw;
     pass_stopped_ = true;
+    return;
   }
   --armed_points_;
 }
@@ -640,6 +712,25 @@ void FlowSheetSolver::RestartPass(bool local) {
   if (armed_points_ > 0) throw SolverJump{this, local, kRestartPass};
 }
 
+void FlowSheetSolver::RunPass() {
+  FlowSheetSolver* solver = case_ != nullptr ? case_->RealActiveSolver() : nullptr;
+  (solver != nullptr ? solver : this)->SolveOnce();
+}
+
+void FlowSheetSolver::DeleteSimSoln() {
+  if (simultaneous_solution_ != nullptr && simultaneous_solution_.get() == running_solution_) {
+    retired_solution_ = std::move(simultaneous_solution_);
+    return;
+  }
+  simultaneous_solution_.reset();
+}
+
+SimultaneousSolver* FlowSheetSolver::AddSimultaneousSolution(std::unique_ptr<SimultaneousSolver> solution) {
+  DeleteSimSoln();
+  simultaneous_solution_ = std::move(solution);
+  return simultaneous_solution_.get();
+}
+
 bool FlowSheetSolver::SolverWaitForTurn() {
   YieldTime();
   return stop_requested_;
@@ -745,6 +836,11 @@ void FlowSheetSolver::Inconsistency(const VarDescription& description, SolvableO
 }
 
 bool FlowSheetSolver::ViewNotification(int kind, const Text& view_name) {
+  if (kind == 1 && SameNameNoCase(view_name.str(), "InitDynError")) {
+    if (DynamicFlowSheetSolver* dyn = DynamicSolver()) dyn->ClearFailedInitObjects();
+    init_dyn_error_view_open_ = false;
+    return true;
+  }
   if (kind == 1) {
     if (SameNameNoCase(view_name.str(), "Consistency")) {
       consistency_view_open_ = false;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "flowsheet/simultaneous_operations.h"
 #include "flowsheet/solver_object_list.h"
 #include "framework/object_type_info.h"
 #include "framework/text.h"
@@ -18,8 +19,10 @@
 
 namespace vexor {
 
+class BinaryFile;
 class DynamicFlowSheetSolver;
 class ProcessVariable;
+class SimultaneousSolver;
 class SimulationCase;
 class SolvableObject;
 class Task;
@@ -52,13 +55,24 @@ struct ConsistencyRecord {
   Text label_suffix;
 };
 
-class FlowSheetSolver : public Viewable {
+// An object that takes part in the dynamic initialisation sweep (InitVector) with a vector of its own.
+// Objects that do not implement it have nothing to initialise and count as initialised at once.
+class DynamicInitObject {
+ public:
+  virtual ~DynamicInitObject() = default;
+  // Initialises the object's state vector for an integration; false when it cannot yet.
+  virtual bool InitVector() = 0;
+};
+
+class FlowSheetSolver : public Viewable, public SimultaneousSolverHost {
  public:
   static const ObjectTypeInfo& Type();
   static constexpr int kNoLevelLimit = -32767;
 
   // A solver of `the_case` (registered with it), owned by `owner` (the flowsheet; may be null).
   explicit FlowSheetSolver(SimulationCase* the_case, Viewable* owner = nullptr);
+  // Recall construction: the case comes with the stored record (or from the owner chain).
+  explicit FlowSheetSolver(ObjectInstanceInfo& info);
   ~FlowSheetSolver() override;
 
   // Process-wide session switches.
@@ -66,7 +80,11 @@ class FlowSheetSolver : public Viewable {
 
   SimulationCase* Case() const { return case_; }
   void SetCreatingCase(SimulationCase* the_case) { case_ = the_case; }
-  DynamicFlowSheetSolver* GetOwnDynamicSolver() const { return own_dynamic_solver_.get(); }
+  // The own dynamic solver: the one this solver made, else the one a recall referred it to (kept by the
+  // object manager that recalled it).
+  DynamicFlowSheetSolver* GetOwnDynamicSolver() const {
+    return own_dynamic_solver_ ? own_dynamic_solver_.get() : recalled_dynamic_solver_;
+  }
   // Creates the own dynamic solver (the main solver has one).
   DynamicFlowSheetSolver* CreateOwnDynamicSolver();
   // The dynamic solver of the case's main solver, or null.
@@ -139,7 +157,7 @@ class FlowSheetSolver : public Viewable {
   bool IsSSSolving() const { return steady_solving_; }
   bool IsSolving() const;
   bool IsForcedForgetting() const { return forced_forgetting_; }
-  bool Holding() const { return holding_; }
+  bool Holding() const override { return holding_; }
   void Holding(bool on) { holding_ = on; }
   bool IsActive() const { return active_; }
   void SetActiveFlag(bool on) { active_ = on; }
@@ -199,6 +217,51 @@ class FlowSheetSolver : public Viewable {
   // True while either of the restart points is armed (a pass is running).
   bool RestartPointsArmed() const { return armed_points_ > 0; }
 
+  // ---- nested run of a sub-flowsheet's solver inside its parent's pass
+  // Runs this solver's pass for its flowsheet while `parent` (the parent flowsheet's solver; null for the
+  // main flowsheet) is in the middle of its own pass: arms this solver's restart points, makes it the
+  // case's real active solver, calculates (or forgets, while the parent forgets or with the top-down
+  // forget flag set) and gives the parent back its place. A stop or restart that reaches this solver's
+  // pass restart point is passed on to the parent's pass (the call does not return then); a restart at
+  // the local restart point forgets and calculates this solver's lists again. `executing_mark` is the
+  // flowsheet's executing mark (may be null): while it is set no restart point is armed; a jump clears it.
+  void RunNestedSolve(FlowSheetSolver* parent, bool* executing_mark = nullptr);
+  // The local-solver flag: at the end of a nested run the parent restarts at its local restart point.
+  bool GetLocalSolver() const { return local_solver_; }
+  void SetLocalSolver(bool on) { local_solver_ = on; }
+  // The top-down forget flag of this solver's flowsheet: a nested run forgets instead of calculating.
+  bool TopDownForget() const { return top_down_forget_; }
+  void SetTopDownForget(bool on) { top_down_forget_ = on; }
+
+  // ---- simultaneous solution (adjusts and recycles solved together after the first pass)
+  SimultaneousSolver* GetSimultaneousSolution() const { return simultaneous_solution_.get(); }
+  void Hold() override { holding_ = true; }
+  bool StopRequested() const override { return stop_requested_; }
+  // One pass of the case's real active solver (this solver when there is none).
+  void RunPass() override;
+  void DeleteSimSoln() override;
+  SimultaneousSolver* AddSimultaneousSolution(std::unique_ptr<SimultaneousSolver> solution) override;
+
+  // ---- dynamic initialisation (called by the integrator before a run)
+  // Sweeps every object of every flowsheet of the case until each is initialised or no progress is made,
+  // then asks the dynamic solver for the stream check, the pressure-flow equations and the strands. False
+  // (and the failures listed on the dynamic solver, the "InitDynError" view shown for more than one) when
+  // anything is left uninitialised or a check fails; false outside dynamic mode.
+  virtual bool InitVector();
+  // Whether `object` was initialised by the last sweep.
+  bool DynInitialised(const SolvableObject* object) const;
+  bool InitDynErrorViewOpen() const { return init_dyn_error_view_open_; }
+  virtual bool EvalDeriv() { return true; }
+
+  // ---- storage (the class data of the type record)
+  // Forgetting, holding and active (one byte each), then references to the case and to the own dynamic
+  // solver through the object manager of the solver, else its document's, else the global one.
+  bool StoreClassData(BinaryFile& file) const;
+  bool RecallClassData(BinaryFile& file);
+  // A recalled solver starts on hold when the session's open mode is 1; takes over a recalled dynamic
+  // solver.
+  bool RecallFixUp();
+
   // ---- numerical errors (floating-point exceptions raised by an object)
   // Mode 1 turns the reporting on, -1 off; reads and clears the error state. Answers the error code (0
   // none); a code other than 0 is reported, naming `object` when given.
@@ -217,6 +280,7 @@ class FlowSheetSolver : public Viewable {
   void Specify(const VarDescription& desc, double value) override;
   Text TextValue(const VarDescription& desc) override;
   Viewable* AttachedObject(const VarDescription& desc) override;
+  void DisconnectDeadObject(Viewable* dead) override;
 
   // ---- consistency view
   bool ConsistencyViewOpen() const { return consistency_view_open_; }
@@ -246,6 +310,9 @@ class FlowSheetSolver : public Viewable {
   void ForgetBody(bool propagate, bool& work_done);
   void CalculateBody();
   void NumericalCheck(SolvableObject* object, int mode, bool enabled);
+  // The forget pass's propagation through the main flowsheet ("PropagateForget").
+  void PropagateForgetThroughMain();
+  const ObjectManager* ReferenceManager() const;
 
   SimulationCase* case_ = nullptr;
   std::unique_ptr<DynamicFlowSheetSolver> own_dynamic_solver_;
@@ -284,6 +351,14 @@ class FlowSheetSolver : public Viewable {
   bool identify_numerical_errors_ = false;
   bool report_numerical_errors_ = false;
   Text last_completion_text_;
+  bool local_solver_ = false;
+  bool top_down_forget_ = false;
+  std::unique_ptr<SimultaneousSolver> simultaneous_solution_;
+  SimultaneousSolver* running_solution_ = nullptr;
+  std::unique_ptr<SimultaneousSolver> retired_solution_;
+  std::vector<const SolvableObject*> dyn_initialised_;
+  bool init_dyn_error_view_open_ = false;
+  DynamicFlowSheetSolver* recalled_dynamic_solver_ = nullptr;
 };
 
 }  // namespace vexor
