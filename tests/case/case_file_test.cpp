@@ -575,6 +575,68 @@ TEST_F(CaseFileTest, OldStampIsAccepted) {
   EXPECT_NE(Open("/d/b.vsc", error), nullptr) << error.str();
 }
 
+// The writer's build sits right behind the stamp and the header chunk's own header.
+std::vector<std::uint8_t> WithBuild(std::vector<std::uint8_t> bytes, std::int32_t build) {
+  const std::size_t at = 16 + 18;
+  for (int i = 0; i < 4; ++i)
+    bytes[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(build >> (8 * i));
+  return Reseal(bytes);
+}
+
+struct BuildCase {
+  const char* name;
+  std::int32_t build;
+  bool opens;
+};
+
+class CaseFileBuildTest : public CaseFileTest, public ::testing::WithParamInterface<BuildCase> {};
+
+TEST_P(CaseFileBuildTest, PreReleaseBuildsAreRefused) {
+  Text error;
+  ASSERT_TRUE(Save(*MakeCase(1), "/d/a.vsc", error));
+  fs.files["/d/b.vsc"].bytes = WithBuild(fs.files["/d/a.vsc"].bytes, GetParam().build);
+  SimulationCaseFileHeader header;
+  CaseFileOptions options;
+  options.file_system = &fs;
+  options.header = &header;
+  std::unique_ptr<SimulationCase> opened = OpenCaseFile("/d/b.vsc", nullptr, error, options);
+  EXPECT_EQ(opened != nullptr, GetParam().opens) << error.str();
+  EXPECT_EQ(Shown("BetaCaseReadFail"), !GetParam().opens);
+  EXPECT_EQ(header.GetBuildNumber(), GetParam().build);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CaseFileBuildTest,
+                         ::testing::Values(BuildCase{"Build261", 261, false},
+                                           BuildCase{"Build262", 262, true},
+                                           BuildCase{"Build1999", 1999, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct CompletionCase {
+  const char* name;
+  bool modified;
+  std::int32_t build;
+  bool recalculating;
+};
+
+class CaseFileCompletionTest : public CaseFileTest, public ::testing::WithParamInterface<CompletionCase> {};
+
+TEST_P(CaseFileCompletionTest, ChangedCaseOfAnotherBuildIsRecalculated) {
+  SimulationCase sim_case;
+  if (GetParam().modified) sim_case.HasBeenModified();
+  SimulationCaseFileHeader header;
+  header.SetBuildNumber(GetParam().build);
+  CompleteCaseRecall(sim_case, header);
+  EXPECT_FALSE(sim_case.IsModified());
+  EXPECT_EQ(Shown("VEXOR-Recalculating"), GetParam().recalculating);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CaseFileCompletionTest,
+                         ::testing::Values(CompletionCase{"SameBuildChanged", true,
+                                                          PackedBinaryFileHeader::kCurrentBuildNumber, false},
+                                           CompletionCase{"OtherBuildUnchanged", false, 5000, false},
+                                           CompletionCase{"OtherBuildChanged", true, 5000, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(CaseFileTest, MissingFileIsRefused) {
   Text error;
   EXPECT_EQ(Open("/d/none.vsc", error), nullptr);
