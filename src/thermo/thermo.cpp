@@ -256,6 +256,10 @@ namespace {
 bool IsFamily(int code) { return code == 0 || code == 1 || (code >= 29 && code <= 31); }
 int Code() { return ThermoState().prop_pkg_type; }
 int NoMember() { return Code() == 0 ? -1 : Code(); }
+// Enthalpy type codes whose departure lines come from the Lee-Kesler method.
+bool IsLeeKeslerEnthalpy(int code) {
+  return code == 2 || code == 3 || code == 12 || code == 17 || code == 18;
+}
 
 }  // namespace
 
@@ -342,6 +346,7 @@ int ThermoHtDepByPkgType(double t, double p, const double* x, const double* y, d
                          double* a_v, double* b_v) {
   const int code = ThermoState().enth_pkg_type;
   if (IsFamily(code)) return CubicHtDep(t, p, x, y, a_l, b_l, a_v, b_v);
+  if (IsLeeKeslerEnthalpy(code) && IsFamily(Code())) return PRHtDep(t, p, x, y, a_l, b_l, a_v, b_v);
   return code == 0 ? -1 : code;
 }
 

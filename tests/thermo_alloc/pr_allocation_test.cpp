@@ -1,5 +1,6 @@
-// The evaluation paths of the Peng-Robinson family allocate nothing once a package is set up. This test
-// executable replaces the global allocation functions to count every allocation.
+// The evaluation paths of the Peng-Robinson family (hydrogen included, and the Lee-Kesler enthalpy paths)
+// allocate nothing once a package is set up. This test executable replaces the global allocation functions
+// to count every allocation.
 
 #include <gtest/gtest.h>
 
@@ -45,14 +46,14 @@ struct AllocCase {
 class PRAllocationTest : public ::testing::TestWithParam<AllocCase> {};
 
 TEST_P(PRAllocationTest, EvaluationPathsDoNotAllocate) {
-  std::vector<CompInfo> infos = test::MakeCompInfos({1, 2, 3, 5, 8, 13, 14, 19});
+  std::vector<CompInfo> infos = test::MakeCompInfos({1, 2, 3, 5, 8, 13, 14, 19, 20});
   PengRobinson pkg(GetParam().type);
   pkg.SetFileNames("", "", "", "");
   for (CompInfo& c : infos) ASSERT_TRUE(pkg.AddComponent(&c));
   const int n = pkg.NumbComp();
-  std::vector<double> z = {0.6, 0.08, 0.05, 0.04, 0.03, 0.05, 0.05, 0.1};
-  std::vector<double> y = {0.8, 0.07, 0.04, 0.02, 0.01, 0.04, 0.02, 0.0};
-  std::vector<double> x1 = {0.02, 0.03, 0.1, 0.15, 0.6, 0.01, 0.04, 0.05};
+  std::vector<double> z = {0.58, 0.08, 0.05, 0.04, 0.03, 0.05, 0.05, 0.1, 0.02};
+  std::vector<double> y = {0.78, 0.07, 0.04, 0.02, 0.01, 0.04, 0.02, 0.0, 0.02};
+  std::vector<double> x1 = {0.02, 0.03, 0.1, 0.15, 0.59, 0.01, 0.04, 0.05, 0.01};
   std::vector<double> x2(n, 0.0);
   x2[7] = 1;
   std::vector<double> k1(n), k2(n), l0(n), l1(n), l2(n), lk(n), dlk(n),
@@ -78,6 +79,11 @@ TEST_P(PRAllocationTest, EvaluationPathsDoNotAllocate) {
     ThermoEnth(300, 3000, comps, codes, frac, h, s, cp, v);
     double a1, b1, a2, b2;
     ThermoHtDep(300, 3000, x1.data(), y.data(), &a1, &b1, &a2, &b2);
+    // The Lee-Kesler enthalpy paths.
+    pkg.SetEnthPkgType(kEnthLeeKesler);
+    ThermoEnth(300, 3000, comps, codes, frac, h, s, cp, v);
+    ThermoHtDep(300, 3000, x1.data(), y.data(), &a1, &b1, &a2, &b2);
+    pkg.SetEnthPkgType(GetParam().type);
     ThermoLiquidDensity(300, 3000, x1.data());
     double fr[3] = {0.5, 0.4, 0.1};
     ThermoOrder(300, 3000, comps, codes, fr, 1);

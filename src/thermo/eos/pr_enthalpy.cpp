@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "framework/empty.h"
+#include "thermo/eos/lee_kesler.h"
 #include "thermo/eos/pr_internal.h"
 #include "thermo/eos/pr_library.h"
 #include "thermo/thermo.h"
@@ -75,7 +76,12 @@ int PREnth(double t, double p, double* const* x, const int* codes, const double*
     } else {
       const double* xs = x[slot];
       double cp_dep, h_dep, s_dep;
-      Departures(&cp_dep, &h_dep, &s_dep, st.v[slot], st.a_m[slot], st.b_m[slot], xs);
+      if (ThermoState().enth_pkg_type == kEnthLeeKesler) {
+        const int liquid = (slot == 0 && code == kPhaseCodeVapour) ? 0 : 1;
+        LeeKeslerDepartures(t, p, xs, &h_dep, &cp_dep, &s_dep, liquid, st.v[slot]);
+      } else {
+        Departures(&cp_dep, &h_dep, &s_dep, st.v[slot], st.a_m[slot], st.b_m[slot], xs);
+      }
       double cp_ig = kEmpty, h_ig = kEmpty, s_ig = kEmpty;
       IdealGasMixtureProps(t, xs, &cp_ig, &h_ig, &s_ig);
       h[slot] = h_ig + h_dep;
@@ -109,16 +115,26 @@ int PREnth(double t, double p, double* const* x, const int* codes, const double*
 
 namespace {
 
-void Line(double t, int slot, const double* x, double* a, double* b) {
-  const LibraryStateBlock& st = PRState();
-  double cp_dep, h_dep, s_dep;
-  Departures(&cp_dep, &h_dep, &s_dep, st.v[slot], st.a_m[slot], st.b_m[slot], x);
+void LineFromDepartures(double t, const double* x, double cp_dep, double h_dep, double* a, double* b) {
   double cp_ig = kEmpty, h_ig = kEmpty;
   IdealGasMixtureProps(t, x, &cp_ig, &h_ig, nullptr);
   const double mw = ThermoMoleWt(x);
   const double slope = (cp_ig + cp_dep) / mw;
   *b = slope;
   *a = (h_ig + h_dep) / mw - t * slope;
+}
+
+void Line(double t, int slot, const double* x, double* a, double* b) {
+  const LibraryStateBlock& st = PRState();
+  double cp_dep, h_dep, s_dep;
+  Departures(&cp_dep, &h_dep, &s_dep, st.v[slot], st.a_m[slot], st.b_m[slot], x);
+  LineFromDepartures(t, x, cp_dep, h_dep, a, b);
+}
+
+void LeeKeslerLine(double t, double p, int liquid, const double* x, double* a, double* b) {
+  double cp_dep, h_dep, s_dep;
+  LeeKeslerDepartures(t, p, x, &h_dep, &cp_dep, &s_dep, liquid, 0.0);
+  LineFromDepartures(t, x, cp_dep, h_dep, a, b);
 }
 
 }  // namespace
@@ -138,6 +154,15 @@ int CubicHtDep1(double t, double p, const double* x1, const double* x2, double* 
   PRSetConditions(t, p);
   Line(t, 2, x2, a2, b2);
   Line(t, 1, x1, a1, b1);
+  return 0;
+}
+
+int PRHtDep(double t, double p, const double* x1, const double* x2, double* a1, double* b1, double* a2,
+            double* b2) {
+  if (!PRCurrentTables() || !PRCurrentTables()->state) return -3;
+  PRSetConditions(t, p);
+  LeeKeslerLine(t, p, 1, x1, a1, b1);
+  LeeKeslerLine(t, p, 0, x2, a2, b2);
   return 0;
 }
 

@@ -139,6 +139,10 @@ int CubicHtDep(double t, double p, const double* x1, const double* x2, double* a
                double* b2);
 int CubicHtDep1(double t, double p, const double* x1, const double* x2, double* a1, double* b1, double* a2,
                 double* b2);
+// The lines of CubicHtDep with Lee-Kesler departures (liquid root for x1, vapour root for x2); the departure
+// role of enthalpy type codes 2, 3, 12, 17 and 18.
+int PRHtDep(double t, double p, const double* x1, const double* x2, double* a1, double* b1, double* a2,
+            double* b2);
 
 // ---- phase order ---------------------------------------------------------------------------------------
 int PROrder(double t, double p, double* const* x, int* codes, double* frac, int root_option);
