@@ -26,6 +26,10 @@ struct DerivCase {
   // interaction matrix at each temperature, which puts rounding noise of about 1e-5 into a central
   // difference in T; the analytic slope itself is exact.
   double t_tol = 1e-6;
+  // Temperature step of the central differences.
+  double t_step = 1e-2;
+  // dH/dT = T dS/dT holds for the departure expressions only while b does not follow T.
+  bool b_follows_t = false;
 };
 
 struct Values {
@@ -76,7 +80,7 @@ TEST_P(PRDerivativesTest, AnalyticDerivativesMatchCentralDifferences) {
     h.pkg().MakeReady();
     ASSERT_EQ(PRFugacityDerivatives(c.t, c.p, c.x.data(), c.code, 1, &f), 1) << c.name;
 
-    const double ht = 1e-2, hp = 1e-4 * c.p, hn = 1e-5;
+    const double ht = c.t_step, hp = 1e-4 * c.p, hn = 1e-5;
     const Values up_t = Evaluate(h, c.code, c.t + ht, c.p, c.x, fugacity);
     const Values dn_t = Evaluate(h, c.code, c.t - ht, c.p, c.x, fugacity);
     const Values up_p = Evaluate(h, c.code, c.t, c.p + hp, c.x, fugacity);
@@ -115,7 +119,7 @@ TEST_P(PRDerivativesTest, AnalyticDerivativesMatchCentralDifferences) {
   bool pure = false;
   for (double xi : c.x) pure = pure || xi == 1.0;
   EXPECT_EQ(result, c.code == 1 || pure ? 0 : 1) << "a liquid or pure-component volume request reports 0";
-  const double ht = 1e-2, hp = 1e-4 * c.p, hn = 1e-5;
+  const double ht = c.t_step, hp = 1e-4 * c.p, hn = 1e-5;
   const Values ut = Evaluate(h, c.code, c.t + ht, c.p, c.x, false),
                dt = Evaluate(h, c.code, c.t - ht, c.p, c.x, false);
   const Values up = Evaluate(h, c.code, c.t, c.p + hp, c.x, false),
@@ -127,7 +131,9 @@ TEST_P(PRDerivativesTest, AnalyticDerivativesMatchCentralDifferences) {
   EXPECT_LT(Rel(vdt, (ut.v - dt.v) / (2 * ht)), c.t_tol) << c.name;
   EXPECT_LT(Rel(vdp, (up.v - dp.v) / (2 * hp)), 1e-6) << c.name;
   // dH/dT at constant P is T dS/dT on a real root.
-  if (root_code == 1) EXPECT_LT(Rel(hdt, c.t * sdt), 1e-9) << c.name;
+  if (root_code == 1 && !c.b_follows_t) {
+    EXPECT_LT(Rel(hdt, c.t * sdt), 1e-9) << c.name;
+  }
   for (int k = 0; k < n; ++k) {
     std::vector<double> xu = c.x, xd = c.x;
     xu[k] += hn;
@@ -158,7 +164,40 @@ INSTANTIATE_TEST_SUITE_P(
         DerivCase{"pr_twu_gas", kPkgPRTwu, {1, 2, 3}, {0.7, 0.2, 0.1}, 260, 3000, 4},
         DerivCase{"srk_twu_liquid", kPkgSRKTwu, {5, 8}, {0.5, 0.5}, 330, 1500, 1},
         DerivCase{"twu_sim_tassone_liquid", kPkgTwuSimTassone, {3, 9}, {0.4, 0.6}, 350, 2500, 1},
-        DerivCase{"decane_vapour_request_on_a_complex_root", kPkgPengRobinson, {12}, {1.0}, 300, 1000, 4}),
+        DerivCase{"decane_vapour_request_on_a_complex_root", kPkgPengRobinson, {12}, {1.0}, 300, 1000, 4},
+        // Hydrogen and helium carry temperature-dependent critical constants, so a_c and b follow T. Their
+        // constants pass through the single-precision component record at each temperature: the central
+        // difference takes a 0.5 K step to stay clear of that rounding.
+        DerivCase{"pr_hydrogen_methane_gas",
+                  kPkgPengRobinson,
+                  {20, 1, 2},
+                  {0.5, 0.4, 0.1},
+                  200,
+                  5000,
+                  4,
+                  1e-4,
+                  0.5,
+                  true},
+        DerivCase{"srk_hydrogen_in_liquid",
+                  kPkgSoaveRK,
+                  {20, 3, 8},
+                  {0.05, 0.35, 0.6},
+                  300,
+                  4000,
+                  1,
+                  1e-4,
+                  0.5,
+                  true},
+        DerivCase{"pr_helium_nitrogen_gas",
+                  kPkgPengRobinson,
+                  {357, 13},
+                  {0.3, 0.7},
+                  150,
+                  3000,
+                  4,
+                  1e-4,
+                  0.5,
+                  true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PRDerivativesEdgeTest, UnsetPhaseGivesNeutralValues) {

@@ -26,6 +26,7 @@ struct PRDerivativeCache {
   std::vector<double> s, ds, d2s;
   std::vector<double> sum_a, dsum_a;  // sum_j x_j a_ij and its T-derivative
   std::vector<double> dz_dn;
+  std::vector<double> db;  // d b_i / dT (non-zero for the quantum gases only)
   int root_code = 0;
 };
 
@@ -44,6 +45,7 @@ PRDerivativeCache& EnsureCache(int n) {
     c.sum_a.assign(nn, 0.0);
     c.dsum_a.assign(nn, 0.0);
     c.dz_dn.assign(nn, 0.0);
+    c.db.assign(nn, 0.0);
     c.count = n;
   }
   c.root_code = 0;
@@ -133,6 +135,42 @@ void KijSlope(int i, int j, double t, double* dk, double* d2k) {
   }
 }
 
+// Temperature-dependent critical constants of the quantum gases (ids 20 and 357) and what follows from
+// them at one temperature: a_c, b, sqrt(alpha) and their first temperature derivatives.
+struct QuantumTerms {
+  double ac, dac, b, db, s, ds;
+};
+
+bool IsQuantumGas(const CompInfo& c) {
+  const ThermoCurrentState& cs = ThermoState();
+  const int code = cs.prop_pkg_type;
+  return !cs.zero_hc_kij && (code == 0 || code == 1 || code == 8 || code == 9) && (c.id == 20 || c.id == 357);
+}
+
+QuantumTerms Quantum(const CompInfo& c, double kappa, double t) {
+  const LibraryStateBlock& st = PRState();
+  const double tc0 = c.id == 20 ? 43.6 : 10.47;
+  const double pc0 = c.id == 20 ? 2046.765 : 675.838;
+  const double m = c.molw;
+  const double tc = tc0 / (21.8 / (m * t) + 1);
+  const double pc = pc0 / (44.2 / (m * t) + 1);
+  const double dtc = m * 21.8 * tc0 / ((m * t + 21.8) * (m * t + 21.8));
+  const double dpc = m * 44.2 * pc0 / ((m * t + 44.2) * (m * t + 44.2));
+  QuantumTerms q;
+  const double rtc = st.r * tc;
+  q.ac = st.omega_a * rtc * rtc / pc;
+  q.dac = q.ac * (2 * dtc / tc - dpc / pc);
+  q.b = st.omega_b * rtc / pc;
+  q.db = q.b * (dtc / tc - dpc / pc);
+  const double sqrt_tr = std::sqrt(t / tc);
+  const double dsq = 0.5 * sqrt_tr * (1 / t - dtc / tc);
+  const double value = 1 + kappa * (1 - sqrt_tr);
+  const double sign = value < 0 ? -1.0 : 1.0;
+  q.s = std::fabs(value);
+  q.ds = -sign * kappa * dsq;
+  return q;
+}
+
 // Temperature derivatives of every a_ij at the state block's T.
 void DaDtSetup(PRDerivativeCache& c, int n) {
   const ThermoCurrentState& cs = ThermoState();
@@ -146,6 +184,27 @@ void DaDtSetup(PRDerivativeCache& c, int n) {
     }
     PRSqrtAlphaDerivatives(i, t, &c.s[i], &c.ds[i], &c.d2s[i]);
   }
+  // Quantum gases: a_c and b follow T, and sqrt(Tr) carries dTc/dT. The second derivatives come from
+  // central differences of the analytic first ones. lac/dlac: d ln a_c/dT and its slope.
+  double* lac = CurrentPkgTempArray();
+  double* dlac = CurrentPkgTempArray();
+  for (int i = 0; i < n; ++i) {
+    lac[i] = dlac[i] = 0;
+    c.db[i] = 0;
+    const CompInfo& ci = *cs.cmps[i];
+    if ((ci.type & kCompSolid) || !IsQuantumGas(ci)) continue;
+    const double kappa = recs[i].kappa;
+    const double step = 1e-3;
+    const QuantumTerms q = Quantum(ci, kappa, t);
+    const QuantumTerms up = Quantum(ci, kappa, t + step);
+    const QuantumTerms dn = Quantum(ci, kappa, t - step);
+    c.s[i] = recs[i].sqrt_alpha;
+    c.ds[i] = q.ds;
+    c.d2s[i] = (up.ds - dn.ds) / (2 * step);
+    lac[i] = q.dac / q.ac;
+    dlac[i] = (up.dac / up.ac - dn.dac / dn.ac) / (2 * step);
+    c.db[i] = q.db;
+  }
   for (int i = 0; i < n; ++i) {
     for (int j = i; j < n; ++j) {
       double d1, d2;
@@ -153,6 +212,12 @@ void DaDtSetup(PRDerivativeCache& c, int n) {
         const double ac = recs[i].a_c;
         d1 = ac * 2 * c.s[i] * c.ds[i];
         d2 = ac * 2 * (c.ds[i] * c.ds[i] + c.s[i] * c.d2s[i]);
+        if (lac[i] != 0) {
+          const double g = c.s[i] * c.s[i], dg = 2 * c.s[i] * c.ds[i];
+          const double dac = ac * lac[i], d2ac = ac * (lac[i] * lac[i] + dlac[i]);
+          d1 += dac * g;
+          d2 += d2ac * g + 2 * dac * dg;
+        }
       } else {
         const double aij = m[i][j];
         const double g = c.s[i] * c.s[j];
@@ -160,6 +225,12 @@ void DaDtSetup(PRDerivativeCache& c, int n) {
         const double d2g = c.d2s[i] * c.s[j] + 2 * c.ds[i] * c.ds[j] + c.s[i] * c.d2s[j];
         d1 = aij * dg;
         d2 = aij * d2g;
+        if (lac[i] != 0 || lac[j] != 0) {
+          // A_ij = sqrt(a_c,i a_c,j)(1 - k_ij): d ln A_ij/dT = (d ln a_c,i/dT + d ln a_c,j/dT)/2.
+          const double qa = 0.5 * (lac[i] + lac[j]), dqa = 0.5 * (dlac[i] + dlac[j]);
+          d1 += aij * qa * g;
+          d2 += aij * (qa * qa + dqa) * g + 2 * aij * qa * dg;
+        }
         double dk, d2k;
         KijSlope(i, j, t, &dk, &d2k);
         if (dk != 0 || d2k != 0) {
@@ -172,16 +243,77 @@ void DaDtSetup(PRDerivativeCache& c, int n) {
       c.d2a[static_cast<std::size_t>(i) * n + j] = c.d2a[static_cast<std::size_t>(j) * n + i] = d2;
     }
   }
+  CurrentPkgFreeArray(2);
 }
 
 struct Phase {
   double a, b, da, d2a;  // mixture a, b, da/dT, d2a/dT2
+  double db;             // mixture db/dT (quantum gases)
   double aa, bb;         // dimensionless A, B
   double c2, c1;
   double z, v;
   std::complex<double> zc;  // the complex root for root codes 3 and 4
   double l;                 // ln((Z + d1 B)/(Z + d2 B))
 };
+
+// The root of the cubic in A and B that a phase of the liquid flag takes (code 1 real, 3 and 4 the real and
+// imaginary parts of a complex root, 5 no liquid root above B).
+double RootOf(const LibraryStateBlock& s, double aa, double bb, int liquid, int root_option, int* code,
+              std::complex<double>* zc) {
+  const double u = s.delta_sum, w = s.delta_prod;
+  const double c2 = (u - 1) * bb - 1;
+  const double c1 = aa - bb * (u + (u - w) * bb);
+  const double c0 = -(aa * bb + w * bb * bb + w * bb * bb * bb);
+  double roots[3];
+  const int nroots = SolveCubic(roots, c2, c1, c0);
+  *code = 1;
+  double z;
+  if (nroots >= 2) {
+    if (liquid) {
+      z = 100;
+      *code = 5;
+      for (double r : roots) {
+        if (r > bb && r < z) {
+          z = r;
+          *code = 1;
+        }
+      }
+    } else {
+      z = std::max(roots[0], std::max(roots[1], roots[2]));
+    }
+  } else {
+    z = roots[0];
+    if (zc) *zc = std::complex<double>(roots[1], roots[2]);
+    if (!liquid && roots[0] < 0.1 && root_option == 1) {
+      if (roots[1] > z) {
+        z = roots[1];
+        *code = 3;
+      }
+      if (roots[2] > z) {
+        z = roots[2];
+        *code = 4;
+      }
+    }
+  }
+  return z;
+}
+
+// Numeric dZ when the analytic root derivative has no slope: central difference of the re-solved root for
+// mixture parameters (a, b) at T and P moved by the given steps.
+double NumericRootDerivative(const LibraryStateBlock& s, double a_up, double b_up, double t_up, double p_up,
+                             double a_dn, double b_dn, double t_dn, double p_dn, double width, int liquid,
+                             int root_option) {
+  auto z_at = [&](double a, double b, double t, double p) {
+    const double rt = s.r * t;
+    int code;
+    const double z = RootOf(s, a * p / (rt * rt), b * p / rt, liquid, root_option, &code, nullptr);
+    return code == 3 || code == 4 ? kEmpty : z;
+  };
+  const double zu = z_at(a_up, b_up, t_up, p_up);
+  const double zd = z_at(a_dn, b_dn, t_dn, p_dn);
+  if (IsEmpty(zu) || IsEmpty(zd)) return kEmpty;
+  return (zu - zd) / width;
+}
 
 // dZ for a change (dA, dB) of the dimensionless parameters; kEmpty when the slope is zero.
 double RootDerivative(const LibraryStateBlock& s, const Phase& ph, int code, double d_aa, double d_bb) {
@@ -288,7 +420,6 @@ int PRDerivativeCore(double t, double p, const double* x, int liquid, int root_o
   PRDerivativeCache& c = EnsureCache(n);
   PRSetConditions(t, p);
   LibraryStateBlock& s = PRState();
-  const ThermoCurrentState& cs = ThermoState();
   const auto& recs = PRRecords();
   UpdateTemperatureTerms();
   DaDtSetup(c, n);
@@ -307,6 +438,7 @@ int PRDerivativeCore(double t, double p, const double* x, int liquid, int root_o
     c.dsum_a[i] = dsi;
     ph.a += x[i] * si;
     ph.b += x[i] * recs[i].b;
+    ph.db += x[i] * c.db[i];
     ph.da += x[i] * dsi;
   }
   for (int i = 0; i < n; ++i) {
@@ -318,37 +450,8 @@ int PRDerivativeCore(double t, double p, const double* x, int liquid, int root_o
   ph.bb = ph.b * s.p_over_rt;
   ph.c2 = (u - 1) * ph.bb - 1;
   ph.c1 = ph.aa - ph.bb * (u + (u - w) * ph.bb);
-  const double c0 = -(ph.aa * ph.bb + w * ph.bb * ph.bb + w * ph.bb * ph.bb * ph.bb);
-  double roots[3];
-  const int nroots = SolveCubic(roots, ph.c2, ph.c1, c0);
   int code = 1;
-  if (nroots >= 2) {
-    if (liquid) {
-      ph.z = 100;
-      code = 5;
-      for (double r : roots) {
-        if (r > ph.bb && r < ph.z) {
-          ph.z = r;
-          code = 1;
-        }
-      }
-    } else {
-      ph.z = std::max(roots[0], std::max(roots[1], roots[2]));
-    }
-  } else {
-    ph.z = roots[0];
-    ph.zc = std::complex<double>(roots[1], roots[2]);
-    if (!liquid && roots[0] < 0.1 && root_option == 1) {
-      if (roots[1] > ph.z) {
-        ph.z = roots[1];
-        code = 3;
-      }
-      if (roots[2] > ph.z) {
-        ph.z = roots[2];
-        code = 4;
-      }
-    }
-  }
+  ph.z = RootOf(s, ph.aa, ph.bb, liquid, root_option, &code, &ph.zc);
   c.root_code = code;
   ph.v = ph.z * rt / p;
   const double zd1 = ph.z + s.delta1 * ph.bb, zd2 = ph.z + s.delta2 * ph.bb;
@@ -362,12 +465,35 @@ int PRDerivativeCore(double t, double p, const double* x, int liquid, int root_o
 
   // Derivatives of the dimensionless parameters.
   const double daa_dt = s.p_over_rt2 * ph.da - 2 * ph.aa / t;
-  const double dbb_dt = -ph.bb / t;
+  const double dbb_dt = s.p_over_rt * ph.db - ph.bb / t;
   const double daa_dp = ph.aa / p, dbb_dp = ph.bb / p;
-  const double dz_dt = RootDerivative(s, ph, code, daa_dt, dbb_dt);
-  const double dz_dp = RootDerivative(s, ph, code, daa_dp, dbb_dp);
+  double dz_dt = RootDerivative(s, ph, code, daa_dt, dbb_dt);
+  double dz_dp = RootDerivative(s, ph, code, daa_dp, dbb_dp);
+  // A root without slope: numeric derivatives of the re-solved root (P step 0.01 kPa, composition step
+  // 0.01). For T the root derivative is numeric too (a and b moved along their analytic slopes), which
+  // serves the ln phi derivatives; the departure derivatives then report failure.
+  bool numeric_t = false;
+  if (IsEmpty(dz_dp) && code != 5) {
+    dz_dp =
+        NumericRootDerivative(s, ph.a, ph.b, t, p + 0.01, ph.a, ph.b, t, p - 0.01, 0.02, liquid, root_option);
+  }
+  if (IsEmpty(dz_dt) && code != 5) {
+    constexpr double kStep = 1e-4;
+    const double half = 0.5 * ph.d2a * kStep * kStep;
+    dz_dt = NumericRootDerivative(s, ph.a + ph.da * kStep + half, ph.b + ph.db * kStep, t + kStep, p,
+                                  ph.a - ph.da * kStep + half, ph.b - ph.db * kStep, t - kStep, p, 2 * kStep,
+                                  liquid, root_option);
+    numeric_t = true;
+  }
   auto dz_dn = [&](int kk) {
-    return RootDerivative(s, ph, code, 2 * c.sum_a[kk] * s.p_over_rt2, recs[kk].b * s.p_over_rt);
+    const double d = RootDerivative(s, ph, code, 2 * c.sum_a[kk] * s.p_over_rt2, recs[kk].b * s.p_over_rt);
+    if (!IsEmpty(d) || code == 5) return d;
+    constexpr double kStep = 0.01;
+    const double akk = recs[kk].a_ij[kk];
+    const double a_up = ph.a + 2 * kStep * c.sum_a[kk] + kStep * kStep * akk;
+    const double a_dn = ph.a - 2 * kStep * c.sum_a[kk] + kStep * kStep * akk;
+    return NumericRootDerivative(s, a_up, ph.b + kStep * recs[kk].b, t, p, a_dn, ph.b - kStep * recs[kk].b, t,
+                                 p, 2 * kStep, liquid, root_option);
   };
   int ok = 0;
 
@@ -403,8 +529,9 @@ int PRDerivativeCore(double t, double p, const double* x, int liquid, int root_o
       if (fug->d_t) {
         double d = 0;
         if (!dead && !trace) {
-          const double dpsi = 2 * (c.dsum_a[i] / ph.a - c.sum_a[i] * ph.da / (ph.a * ph.a));
-          d = DLnPhi(s, ph, k, beta, 0, psi, dpsi, dz_dt, daa_dt, dbb_dt);
+          const double dbeta = (c.db[i] * ph.b - recs[i].b * ph.db) / (ph.b * ph.b);
+          const double dpsi = 2 * (c.dsum_a[i] / ph.a - c.sum_a[i] * ph.da / (ph.a * ph.a)) - dbeta;
+          d = DLnPhi(s, ph, k, beta, dbeta, psi, dpsi, dz_dt, daa_dt, dbb_dt);
         }
         fug->d_t[i] = d;
       }
@@ -455,8 +582,8 @@ int PRDerivativeCore(double t, double p, const double* x, int liquid, int root_o
       };
       const double hres = rt * (ph.z - 1) + (ph.a - t * ph.da) * lam;
       const double sres = r * std::log(k.zb) - r * std::log(p) - ph.da * lam;
-      if (IsEmpty(dz_dt) || IsEmpty(dz_dp)) good = false;
-      const double lam_t = d_lam(dz_dt, dbb_dt, 0);
+      if (IsEmpty(dz_dt) || IsEmpty(dz_dp) || numeric_t) good = false;
+      const double lam_t = d_lam(dz_dt, dbb_dt, ph.db);
       const double lam_p = d_lam(dz_dp, dbb_dp, 0);
       if (h) {
         if (h->value) {
