@@ -329,4 +329,41 @@ double CubicFlashPackage::MixtureSaturationTemperature(double p, const double* x
   return std::exp(0.5 * (lo + hi));
 }
 
+int CubicFlashPackage::GetLnK(double t, double p, const double* x, const double* y, double* ln_k,
+                              double* dlnk_dinv_t) {
+  const int n = ComponentCount();
+  std::vector<double> pl(n), pv(n);
+  auto eval = [&](double tt, double* out) {
+    LnPhi(tt, p, x, kPhaseLiquid, pl.data());
+    LnPhi(tt, p, y, kPhaseVapour, pv.data());
+    for (int i = 0; i < n; ++i) out[i] = pl[i] - pv[i];
+  };
+  if (dlnk_dinv_t) {
+    constexpr double kStep = 0.01;
+    std::vector<double> hi(n), lo(n);
+    eval(t + kStep, hi.data());
+    eval(t - kStep, lo.data());
+    for (int i = 0; i < n; ++i) dlnk_dinv_t[i] = -t * t * (hi[i] - lo[i]) / (2 * kStep);
+  }
+  eval(t, ln_k);
+  return 0;
+}
+
+int CubicFlashPackage::HtDep(double t, double p, const double* x, const double* y, double* a_l, double* b_l,
+                             double* a_v, double* b_v) {
+  constexpr double kStep = 0.01;
+  auto line = [&](const double* c, int code, double* a, double* b) {
+    double h, hp, hm, s, v;
+    PhaseProps(t, p, c, code, &h, &s, &v);
+    PhaseProps(t + kStep, p, c, code, &hp, &s, &v);
+    PhaseProps(t - kStep, p, c, code, &hm, &s, &v);
+    const double mw = MoleWt(c);
+    *b = (hp - hm) / (2 * kStep) / mw;
+    *a = h / mw - t * *b;
+  };
+  line(x, kPhaseLiquid, a_l, b_l);
+  line(y, kPhaseVapour, a_v, b_v);
+  return 0;
+}
+
 }  // namespace vexor

@@ -33,6 +33,12 @@ class CubicFlashPackage : public FlashPackage {
   void Order(double t, double p, double* const comps[4], int flags[3], double fractions[3],
              int mode) override;
   double MixtureSaturationTemperature(double p, const double* x) override;
+  // ln phi_L - ln phi_V; the 1/T derivative by central differences.
+  int GetLnK(double t, double p, const double* x, const double* y, double* ln_k,
+             double* dlnk_dinv_t) override;
+  // Lines through the phase enthalpies per kg with the slope by central differences.
+  int HtDep(double t, double p, const double* x, const double* y, double* a_l, double* b_l, double* a_v,
+            double* b_v) override;
 
   // ln phi of every component of composition x in a phase of the given code; returns Z.
   double LnPhi(double t, double p, const double* x, int code, double* ln_phi);

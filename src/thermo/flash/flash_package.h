@@ -59,6 +59,30 @@ class FlashPackage {
   // Estimate of the mixture's saturation temperature at P (K), or -32767.
   virtual double MixtureSaturationTemperature(double p, const double* x) = 0;
 
+  // ln K_i = ln phi_i(liquid x) - ln phi_i(vapour y) at T and P and, when dlnk_dinv_t is not null, its
+  // derivative with respect to 1/T at fixed compositions. 0 on success; the base has no such role (-3).
+  virtual int GetLnK(double t, double p, const double* x, const double* y, double* ln_k,
+                     double* dlnk_dinv_t) {
+    (void)t, (void)p, (void)x, (void)y, (void)ln_k, (void)dlnk_dinv_t;
+    return -3;
+  }
+
+  // Linear specific-enthalpy models h = a + b T (kJ/kg) of a liquid of composition x and a vapour of
+  // composition y, exact in value and slope at T. 0 on success; the base has no such role (-3).
+  virtual int HtDep(double t, double p, const double* x, const double* y, double* a_l, double* b_l,
+                    double* a_v, double* b_v) {
+    (void)t, (void)p, (void)x, (void)y, (void)a_l, (void)b_l, (void)a_v, (void)b_v;
+    return -3;
+  }
+
+  // Enthalpy type code of the package (the property type code unless the package sets another).
+  virtual int EnthTypeCode() const { return TypeCode(); }
+
+  // d(InitLnK)/d(1/T) by a forward step of 0.01 K.
+  double DInitLnK(int i, double t, double p, int mode) {
+    return t * t * (InitLnK(i, t, p, mode) - InitLnK(i, t + 0.01, p, mode)) * 100;
+  }
+
   // Mixture molecular weight.
   double MoleWt(const double* x) const {
     double mw = 0.0;

@@ -106,4 +106,28 @@ double PropertyPackageFlashAdapter::MixtureSaturationTemperature(double p, const
   return ThermoMixtureVapourPressure(p, x);
 }
 
+int PropertyPackageFlashAdapter::GetLnK(double t, double p, const double* x, const double* y, double* ln_k,
+                                        double* dlnk_dinv_t) {
+  Ready();
+  fugacity_evaluations_ += dlnk_dinv_t ? 6 : 2;
+  // Mode 2 gives d ln K / d(1/T) in the second array.
+  return ThermoGetLnK(t, p, x, y, ln_k, dlnk_dinv_t, dlnk_dinv_t ? 2 : 0, 1);
+}
+
+int PropertyPackageFlashAdapter::HtDep(double t, double p, const double* x, const double* y, double* a_l,
+                                       double* b_l, double* a_v, double* b_v) {
+  Ready();
+  // The departure lines read the slots solved last: liquid x in slot 1, vapour y in slot 0.
+  double* scratch[3] = {CurrentPkgTempArray(), CurrentPkgTempArray(), CurrentPkgTempArray()};
+  double* comps[3] = {const_cast<double*>(y), const_cast<double*>(x), const_cast<double*>(x)};
+  int codes[3] = {kPhaseCodeVapour, kPhaseCodeLiquid, 0};
+  const int fug = ThermoPkgFug(t, p, comps, scratch, codes, 1);
+  CurrentPkgFreeArray(3);
+  if (fug != 0) return -3;
+  fugacity_evaluations_ += 2;
+  return ThermoHtDep(t, p, x, y, a_l, b_l, a_v, b_v) == 0 ? 0 : -3;
+}
+
+int PropertyPackageFlashAdapter::EnthTypeCode() const { return package_->EnthPkgType(); }
+
 }  // namespace vexor

@@ -32,6 +32,11 @@ class PropertyPackageFlashAdapter : public FlashPackage {
   void Order(double t, double p, double* const comps[4], int flags[3], double fractions[3],
              int mode) override;
   double MixtureSaturationTemperature(double p, const double* x) override;
+  int GetLnK(double t, double p, const double* x, const double* y, double* ln_k,
+             double* dlnk_dinv_t) override;
+  int HtDep(double t, double p, const double* x, const double* y, double* a_l, double* b_l, double* a_v,
+            double* b_v) override;
+  int EnthTypeCode() const override;
 
  private:
   void Ready();

@@ -6,6 +6,7 @@
 
 #include "framework/empty.h"
 #include "thermo/flash/flash3.h"
+#include "thermo/flash/inside_out_flash.h"
 #include "thermo/flash/search_steps.h"
 
 namespace vexor {
@@ -86,6 +87,29 @@ int ThermoProp3(FlashPackage& pkg, double* t, double* p, double* const comps[4],
   if (pressure_mode && !t_known) return -32767;
   if (!pressure_mode && *p <= 0.0) return -32767;
   if (pressure_mode && *t <= 0.0) return -32767;
+
+  // Inside-out shortcut in temperature mode for a feed that is neither pure nor nearly pure.
+  if (!pressure_mode && !pure && pure_index < 0 && (spec == kH || (spec == kVf && vf_spec >= 0.0))) {
+    const double t_entry = *t;
+    double t_io = solve_t ? t_entry : kEmpty;
+    if (spec == kH) fractions[0] = kEmpty;
+    if (InsideOutFlash(pkg, &t_io, *p, comps, fractions, h) == 0) {
+      *t = t_io;
+      if (spec == kVf) {
+        flags[0] = kPhaseVapour;
+        flags[1] = kPhaseLiquid;
+      } else {
+        flags[0] = fractions[0] > 0.0 ? kPhaseVapour : kPhaseAbsent;
+        flags[1] = fractions[1] > 0.0 ? kPhaseLiquid : kPhaseAbsent;
+      }
+      flags[2] = fractions[2] > 0.0 ? kPhaseLiquid : kPhaseAbsent;
+      enth(*t, *p);
+      return 0;
+    }
+    *t = t_entry;
+    fractions[0] = vf_spec;
+    h[3] = h_spec;
+  }
 
   // Search settings.
   double x, step, xlo, xhi, lim_lo, lim_hi, tol, slope;
