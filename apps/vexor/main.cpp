@@ -1,10 +1,15 @@
-// vexor: the command-line host of the engine.
-#include <CLI/CLI.hpp>
+// vexor: the command-line host of the engine. It starts the session, opens a case, applies specifications
+// and commands, solves and prints, writes or saves the result (docs/vexor.md).
+#include <cfenv>
 #include <cstdio>
+#include <string>
+#include <vector>
 
+#include "case/session_cli.h"
 #include "engine_version.h"
 #include "framework/messages.h"
 #include "framework/object_type_info.h"
+#include "framework/tasks.h"
 #include "framework/variable_types.h"
 
 namespace {
@@ -22,23 +27,35 @@ int SelfCheck() {
   for (const vexor::Text& problem : problems) std::printf("type registry problem: %s\n", problem.c_str());
   for (const vexor::Text& error : vexor::MessageLoadErrors())
     std::printf("message file problem: %s\n", error.c_str());
-  return problems.empty() ? 0 : 1;
+  return problems.empty() ? vexor::kExitSolved : vexor::kExitSelfCheckProblems;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  CLI::App app{"vexor: calculation engine of a chemical-process simulator"};
-  bool version = false;
-  bool self_check = false;
-  app.add_flag("--version", version, "Print the engine version");
-  app.add_flag("--self-check", self_check, "Print what the engine registered");
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::ParseError& e) {
-    return app.exit(e) == 0 ? 0 : 2;
+  // The engine computes with the default floating-point environment on every thread it runs on.
+  std::fesetenv(FE_DFL_ENV);
+  const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  vexor::VexorCommandLine line;
+  std::string message;
+  std::string usage;
+  switch (vexor::ParseVexorCommandLine(args, line, message, usage)) {
+    case vexor::ParseOutcome::kHelp:
+      std::fputs(message.c_str(), stdout);
+      return 0;
+    case vexor::ParseOutcome::kError:
+      std::fprintf(stderr, "vexor: %s\n%s", message.c_str(), usage.c_str());
+      return vexor::kExitUsage;
+    case vexor::ParseOutcome::kRun:
+      break;
   }
-  if (version) std::printf("vexor %s\n", vexor::EngineVersion());
-  if (self_check) return SelfCheck();
-  return 0;
+  if (line.version) std::printf("vexor %s\n", vexor::EngineVersion());
+  if (line.self_check) {
+    const int result = SelfCheck();
+    if (result != 0 || line.case_path.IsEmpty()) return result;
+  }
+  if (line.case_path.IsEmpty()) return 0;
+  // Ctrl+C asks the solver to stop instead of ending the program.
+  vexor::InstallUserBreakHandler();
+  return vexor::RunVexor(line, stdout, stderr);
 }
