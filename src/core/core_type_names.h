@@ -37,5 +37,6 @@ inline constexpr const char* kProcessDataTable = "ProcessDataTableObject";
 inline constexpr const char* kMassBalOp = "MassBalOpObject";
 inline constexpr const char* kVelgrinSolvableObject = "VelgrinSolvableObjectObject";
 inline constexpr const char* kFluidPkg = "FluidPkgObject";
+inline constexpr const char* kAdjust = "AdjustObject";
 
 }  // namespace vexor::type_names

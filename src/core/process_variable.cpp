@@ -1,11 +1,17 @@
 #include "core/process_variable.h"
 
+#include <fmt/format.h>
+
 #include <cmath>
 
 #include "case/simulation_case.h"
+#include "core/core_type_names.h"
 #include "core/solvable_object.h"
 #include "dynamics/dynamic_flowsheet_solver.h"
 #include "flowsheet/flowsheet_solver.h"
+#include "framework/object_manager.h"
+#include "framework/tasks.h"
+#include "framework/trace.h"
 
 namespace vexor {
 
@@ -111,11 +117,14 @@ bool ProcessVariable::SolverInDynamicMode(const FlowSheetSolver* solver) {
 
 bool ProcessVariable::InDynamicMode() const { return owner_ != nullptr && owner_->InDynamicMode(); }
 
-double ProcessVariable::Value(std::uint8_t /*flag*/) const {
-  if (owner_ == nullptr) return value_;
+double ProcessVariable::Value(std::uint8_t /*flag*/) const { return VisibleValue(value_, status_, calc_by_); }
+
+double ProcessVariable::VisibleValue(double stored, const CalcStatus& status,
+                                     const SolvableObject* calc_by) const {
+  if (owner_ == nullptr) return stored;
   SimulationCase* the_case = owner_->Case();
   // No case: no solver can be forgetting.
-  if (the_case == nullptr) return value_;
+  if (the_case == nullptr) return stored;
   FlowSheetSolver* solver = the_case->RealActiveSolver();
   if (solver == nullptr || solver->BeingDeleted()) {
     FlowSheetSolver* own = owner_->Solver();
@@ -126,17 +135,17 @@ double ProcessVariable::Value(std::uint8_t /*flag*/) const {
       solver = main;
     } else {
       // No solver at all: nothing is being forgotten, so the stored value stands.
-      return value_;
+      return stored;
     }
     the_case->SetRealActiveSolver(solver);
   }
-  if (!solver->Forgetting()) return value_;
-  if (calc_by_ != nullptr && calc_by_->BeingDeleted()) return kEmpty;
-  if (status_.fresh == 0) {
-    if (calc_by_ == nullptr) return value_;
-    if (calc_by_ != solver->CurrentOper() && !calc_by_->IsIgnored()) return value_;
+  if (!solver->Forgetting()) return stored;
+  if (calc_by != nullptr && calc_by->BeingDeleted()) return kEmpty;
+  if (status.fresh == 0) {
+    if (calc_by == nullptr) return stored;
+    if (calc_by != solver->CurrentOper() && !calc_by->IsIgnored()) return stored;
   }
-  return solver->InDynamicMode() ? value_ : kEmpty;
+  return solver->InDynamicMode() ? stored : kEmpty;
 }
 
 void ProcessVariable::Specify(double value, bool force) {
@@ -179,9 +188,23 @@ void ProcessVariable::SpecifyDefault(double value) {
 
 void ProcessVariable::Calculate(const VarDescription& desc, double value, double tolerance, int check_type,
                                 std::uint8_t /*flag*/) {
-  if (IsEmpty(value) || owner_ == nullptr || owner_->IsIgnored() || status_.dynamic_only != 0) return;
-  const bool was_inconsistent = status_.inconsistent != 0;
-  status_.inconsistent = 0;
+  CalculateChannel(desc, value, tolerance, check_type, Channel{value_, status_, calc_by_}, false);
+}
+
+void ProcessVariable::CalculateChannel(const VarDescription& desc, double value, double tolerance,
+                                       int check_type, Channel channel, bool second) {
+  if (chkbrk() == kUserBreak) {
+    if (owner_ != nullptr) {
+      if (FlowSheetSolver* own = owner_->Solver()) own->ShutDownSolver(true);
+    }
+    return;
+  }
+  if (IsEmpty(value) || owner_ == nullptr || owner_->IsIgnored() || channel.status.dynamic_only != 0) return;
+  CalcStatus& status = channel.status;
+  SolvableObject*& calc_by = channel.calc_by;
+  double& stored = channel.value;
+  const bool was_inconsistent = status.inconsistent != 0;
+  status.inconsistent = 0;
 
   const VariableType type = desc.Type();
   if (IsEmpty(tolerance)) tolerance = EffectiveTolerance(tolerance, type);
@@ -195,25 +218,27 @@ void ProcessVariable::Calculate(const VarDescription& desc, double value, double
     if (the_case != nullptr) the_case->SetRealActiveSolver(solver);
   }
   const bool forgetting = solver != nullptr && solver->Forgetting();
+  SolvableObject* current = solver ? solver->CurrentOper() : nullptr;
 
-  const double visible = Value(1);
-  const bool first_value = IsEmpty(visible) && !(status_.fresh != 0 && status_.specified != 0);
+  const double visible = second ? Value(0) : Value(1);
+  const bool first_value = IsEmpty(visible) && !(status.fresh != 0 && status.specified != 0);
   if (first_value) {
-    if (forgetting && IsEmpty(value_)) return;
-    status_.integrated = 0;
-    status_.specified = 0;
-    status_.known = 1;
-    status_.fresh = 1;
+    if (forgetting && IsEmpty(stored)) return;
+    status.integrated = 0;
+    status.specified = 0;
+    status.known = 1;
+    status.fresh = 1;
     owner_->VariableCalculated(false);
-    calc_by_ = solver ? solver->CurrentOper() : nullptr;
-    if (!IsEmpty(value_) && std::fabs(value_ - value) < 0.1 * tolerance) return;
-    value_ = value;
-    if (calc_by_ == owner_) {
+    calc_by = current;
+    TraceCalcByFlowsheet(current, second, false);
+    if (!IsEmpty(stored) && std::fabs(stored - value) < 0.1 * tolerance) return;
+    stored = value;
+    if (calc_by == owner_) {
       owner_->HasBeenModified(false, false);
     } else {
       owner_->HasBeenModified(false, true);
-      const ObjectTypeInfo* calc_type = calc_by_ ? calc_by_->GetObjectTypeInfo() : nullptr;
-      if (calc_type != nullptr && calc_type->ExtensionObjectType()) calc_by_->HasBeenModified(false, true);
+      const ObjectTypeInfo* calc_type = calc_by ? calc_by->GetObjectTypeInfo() : nullptr;
+      if (calc_type != nullptr && calc_type->ExtensionObjectType()) calc_by->HasBeenModified(false, true);
     }
     ValueChanged();
     return;
@@ -224,14 +249,14 @@ void ProcessVariable::Calculate(const VarDescription& desc, double value, double
     owner_->HasBeenModified(false, true);
     return;
   }
-  double difference = value_ - value;
-  if (check == kToleranceRelative && std::fabs(value_) > kRelativeFloor) difference /= value_;
+  double difference = stored - value;
+  if (check == kToleranceRelative && std::fabs(stored) > kRelativeFloor) difference /= stored;
+  TraceCalcByFlowsheet(current, second, true);
   const bool bypass = the_case != nullptr && the_case->ByPassInconsistency();
   if (std::fabs(difference) > tolerance && !bypass) {
-    SolvableObject* current = solver ? solver->CurrentOper() : nullptr;
     if (!was_inconsistent) {
       // Each involved object is queued once, even when two of them are the same object.
-      SolvableObject* involved[] = {owner_, current, calc_by_};
+      SolvableObject* involved[] = {owner_, current, calc_by};
       for (int i = 0; i < 3; ++i) {
         SolvableObject* object = involved[i];
         if (object == nullptr) continue;
@@ -240,16 +265,40 @@ void ProcessVariable::Calculate(const VarDescription& desc, double value, double
         object->HasBeenModified(true, true);
       }
     }
-    status_.inconsistent = 1;
+    status.inconsistent = 1;
     FlowSheetSolver* active = the_case ? the_case->ActiveSolver() : nullptr;
-    if (active != nullptr) active->Inconsistency(desc, owner_, calc_by_, value, this);
+    if (active != nullptr) active->Inconsistency(desc, owner_, calc_by, value, this);
     return;
   }
-  if (status_.specified == 0) value_ = value;
+  if (status.specified == 0) stored = value;
 }
+
+void ProcessVariable::TraceCalcByFlowsheet(const SolvableObject* current, bool second,
+                                           bool consistency_test) const {
+  if (!ReportSolverErrorsInProductBuild() || current == nullptr) return;
+  bool report = false;
+  if (current->IsA(type_names::kFlowSheet) && !current->IsA(type_names::kColumnFlowSheet)) {
+    if (second) {
+      report = true;
+    } else {
+      const Viewable* owner = current->OwnerViewable();
+      report = owner == nullptr || !owner->IsA(type_names::kComHydraulicOp);
+    }
+  } else if (!second && consistency_test && current->IsA(type_names::kAdjust)) {
+    report = true;
+  }
+  if (!report) return;
+  TraceWarning(second ? "SOLVER ERR - DualCalcBy Set To Flowsheet" : "SOLVER ERR - CalcBy Set To Flowsheet");
+  TraceWarning(fmt::format("   - Description: {}", desc_.GetVarName().str()));
+  TraceWarning(fmt::format("   - Owned By: {}", OwnerNameForTrace().str()));
+  TraceWarning(fmt::format("   - Calc By: {}", current->GetName().str()));
+}
+
+Text ProcessVariable::OwnerNameForTrace() const { return owner_ ? owner_->GetName() : Text("Unknown"); }
 
 void ProcessVariable::Calculate(VariableType type, double value, double tolerance, int check_type,
                                 std::uint8_t flag) {
+  TraceCalcWhilstRecalling();
   Calculate(VarDescription(type), value, tolerance, check_type, flag);
 }
 
@@ -289,28 +338,35 @@ void ProcessVariable::DeferredCalculate(double value, SolvableObject* object, bo
 }
 
 void ProcessVariable::Erase(SolvableObject* erasing) {
-  if (status_.fresh != 0) return;
-  if (status_.specified == 0) {
-    if (calc_by_ != erasing && calc_by_ != nullptr) return;
-    const bool had_value = !IsEmpty(value_);
-    value_ = kEmpty;
-    status_.SpecifiedOnly();
-    status_.inconsistent = 0;
-    status_.initialised = 0;
-    status_.integrated = 0;
-    calc_by_ = nullptr;
+  EraseChannel(erasing, Channel{value_, status_, calc_by_});
+}
+
+void ProcessVariable::EraseChannel(SolvableObject* erasing, Channel channel) {
+  CalcStatus& status = channel.status;
+  SolvableObject*& calc_by = channel.calc_by;
+  double& stored = channel.value;
+  if (status.fresh != 0) return;
+  if (status.specified == 0) {
+    if (calc_by != erasing && calc_by != nullptr) return;
+    const bool had_value = !IsEmpty(stored);
+    stored = kEmpty;
+    status.SpecifiedOnly();
+    status.inconsistent = 0;
+    status.initialised = 0;
+    status.integrated = 0;
+    calc_by = nullptr;
     if (erasing != owner_ && had_value && owner_ != nullptr) owner_->HasBeenModified(true, true);
     if (had_value) ValueChanged();
     return;
   }
-  if (status_.integrated == 0 || (calc_by_ != erasing && calc_by_ != nullptr)) return;
-  status_.inconsistent = 0;
-  status_.initialised = 0;
-  status_.SpecifiedOnly();
-  if (!IsEmpty(value_)) {
-    value_ = kEmpty;
-    status_.integrated = 0;
-    calc_by_ = nullptr;
+  if (status.integrated == 0 || (calc_by != erasing && calc_by != nullptr)) return;
+  status.inconsistent = 0;
+  status.initialised = 0;
+  status.SpecifiedOnly();
+  if (!IsEmpty(stored)) {
+    stored = kEmpty;
+    status.integrated = 0;
+    calc_by = nullptr;
     if (owner_ != nullptr) owner_->HasBeenModified(true, true);
     ValueChanged();
   }
@@ -410,6 +466,59 @@ void ProcessVariable::SetCalcStatus(const CalcStatus& status) {
   const std::uint8_t inconsistent = status_.inconsistent;
   status_ = status;
   status_.inconsistent = inconsistent;
+}
+
+void ProcessVariable::TraceCalcWhilstRecalling() const {
+  if (!ReportSolverErrorsInProductBuild() || owner_ == nullptr) return;
+  const ObjectManager* manager = owner_->GetObjectManager();
+  if (manager == nullptr || !manager->IsRecalling()) return;
+  TraceWarning(fmt::format("SOLVER ERR - CalcWhilstRecalling - Parent = {}", OwnerNameForTrace().str()));
+}
+
+int ProcessVariable::GetMyUnits() const {
+  const VariableType type = desc_.Type();
+  if (const VariableTypeInfo* info = pVarTypes->FindVarInfo(type)) return info->unit_family;
+  return -1;
+}
+
+double ProcessVariable::ConvToOUnit(double value, UnitSet unit_set) const {
+  if (IsEmpty(value)) return value;
+  return calc_unit(value, GetMyUnits(), unit_set);
+}
+
+double ProcessVariable::UnitValue(UnitSet unit_set) const {
+  const double value = Value(1);
+  if (IsEmpty(value)) return value;
+  return calc_ounit(value, GetMyUnits(), unit_set);
+}
+
+void ProcessVariable::UnitChangeValue(double value, UnitSet unit_set) {
+  value_ = IsEmpty(value) ? value : calc_unit(value, GetMyUnits(), unit_set);
+}
+
+void ProcessVariable::UnitSpecify(double value, UnitSet unit_set, bool force) {
+  if (!IsEmpty(value)) value = calc_unit(value, GetMyUnits(), unit_set);
+  Specify(value, force);
+}
+
+namespace {
+ProcessVariable::IndexedVariableHook indexed_variable_hook = nullptr;
+ProcessVariable::IndexedRangeHook indexed_range_hook = nullptr;
+}  // namespace
+
+void ProcessVariable::SetStreamIndexHooks(IndexedVariableHook variable, IndexedRangeHook range) {
+  indexed_variable_hook = variable;
+  indexed_range_hook = range;
+}
+
+int ProcessVariable::IndexInStream() const {
+  if (owner_ == nullptr || !owner_->IsA(type_names::kStream)) return -1;
+  if (indexed_variable_hook == nullptr || indexed_range_hook == nullptr) return -1;
+  const int count = indexed_range_hook(owner_);
+  for (int i = 0; i < count; ++i) {
+    if (indexed_variable_hook(owner_, i) == this) return i;
+  }
+  return -1;
 }
 
 void ProcessVariable::ValueChanged() {

@@ -11,14 +11,19 @@
 #include "core/block_pool.h"
 #include "core/solver_variable.h"
 #include "framework/empty.h"
+#include "framework/units.h"
 #include "framework/var_description.h"
 #include "framework/variable_types.h"
 
 namespace vexor {
 
+class BinaryFile;
+class ChunkHeader;
 class FlowSheetSolver;
+class ObjectManager;
 class SimulationCase;
 class SolvableObject;
+class Viewable;
 
 // Three bytes of 2-bit fields.
 struct CalcStatus {
@@ -65,6 +70,8 @@ class ProcessVariable : public SolverVariable {
   int GetModifyState() const override;
   void SetModifyState(int state) override;
   ProcessVariable* AsProcessVariable() override { return this; }
+  bool StoreSolverVariable(BinaryFile& file) override { return Store(file, nullptr); }
+  bool RecallSolverVariable(BinaryFile& file) override { return Recall(file, nullptr); }
 
   // ---- set-up
   virtual void Init(SolvableObject* owner, const VarDescription& desc, std::uint8_t dynamic_only,
@@ -89,6 +96,18 @@ class ProcessVariable : public SolverVariable {
   virtual void ChangeValue(double value) { value_ = value; }
   virtual void Specify(double value, bool force = false);
   virtual void SpecifyDefault(double value);
+
+  // ---- units
+  // The unit family of the variable class of the description (-1 when the class has none).
+  int GetMyUnits() const;
+  // Display -> internal in `unit_set` (negative: the default set); the empty value stays empty.
+  double ConvToOUnit(double value, UnitSet unit_set) const;
+  // The visible value in the display unit of `unit_set`.
+  virtual double UnitValue(UnitSet unit_set) const;
+  // Stores a display value converted to internal units; no status change.
+  void UnitChangeValue(double value, UnitSet unit_set);
+  // Specifies a display value converted to internal units.
+  void UnitSpecify(double value, UnitSet unit_set, bool force = false);
   virtual void CalculateFlashValue(double value) { Calculate(value, kEmpty, kToleranceClassDefault); }
   virtual void Calculate(const VarDescription& desc, double value, double tolerance, int check_type,
                          std::uint8_t flag = 0);
@@ -138,7 +157,61 @@ class ProcessVariable : public SolverVariable {
   // Tells the owner of the change.
   virtual void ValueChanged();
 
+  // The position of this variable in its owning stream's indexed range (from 0); -1 when the owner is not a
+  // stream or does not list the variable.
+  int IndexInStream() const;
+  // How a stream answers its n-th indexed variable (installed by the stream class); without one no stream
+  // lists any variable.
+  using IndexedVariableHook = ProcessVariable* (*)(SolvableObject* stream, int index);
+  using IndexedRangeHook = int (*)(SolvableObject* stream);
+  static void SetStreamIndexHooks(IndexedVariableHook variable, IndexedRangeHook range);
+
+  // ---- persistence
+  static constexpr int kStoreRevision = 3;
+  // One chunk: the value, then (unless the file is values-only) the status byte and the calculated-by
+  // reference. `context` chooses the object manager of the reference (null: the owner's).
+  virtual bool Store(BinaryFile& file, Viewable* context);
+  virtual bool Recall(BinaryFile& file, Viewable* context);
+  // The stored status byte of a status and its reverse (bit 6 defaultValue, 5 dynamicOnly, 4 known,
+  // 3 specified, 2 fresh, 1 integrated, 0 ssSpec).
+  static std::uint8_t PackStatus(const CalcStatus& status);
+  static void UnpackStatus(std::uint8_t byte, CalcStatus& status);
+  // While set, Recall reads the record from inside this already open chunk (a subclass whose older
+  // records hold the base variable directly) and opens and closes no chunk of its own.
+  static void SetEmbeddedRecallChunk(const ChunkHeader* chunk);
+  static const ChunkHeader* EmbeddedRecallChunk();
+
  protected:
+  // The three fields one calculation channel works on.
+  struct Channel {
+    double& value;
+    CalcStatus& status;
+    SolvableObject*& calc_by;
+  };
+  // The forget rule of the visible value applied to one channel.
+  double VisibleValue(double stored, const CalcStatus& status, const SolvableObject* calc_by) const;
+  // The calculation of a value into `channel`. `second` selects the second channel's visible value
+  // (Value(0)) and diagnostics.
+  void CalculateChannel(const VarDescription& desc, double value, double tolerance, int check_type,
+                        Channel channel, bool second);
+  // The erasure rule applied to one channel.
+  void EraseChannel(SolvableObject* erasing, Channel channel);
+  // The object manager through which references of this variable are stored and recalled.
+  ObjectManager& ManagerFor(Viewable* context) const;
+  // Recall of a calculated-by reference: kept only when the object is a solvable object.
+  bool RecallCalcBy(BinaryFile& file, ObjectManager& manager, SolvableObject*& calc_by);
+  // Stores the seven fields of a status in the framework's bit form (the older layout, and the second
+  // channel of dual variables).
+  static bool WriteStatusBits(BinaryFile& file, const CalcStatus& status);
+  static bool ReadStatusBits(BinaryFile& file, CalcStatus& status);
+  // True when `object` may not stay as a recalled calculator (a plain flowsheet or an adjust).
+  static bool RecalledCalcByIsRefused(const SolvableObject* object, bool adjust_counts);
+  // The owner's name for diagnostics ("Unknown" without owner).
+  Text OwnerNameForTrace() const;
+  // The "SOLVER ERR" warnings of a calculation whose calculator is a flowsheet (or an adjust).
+  void TraceCalcByFlowsheet(const SolvableObject* current, bool second, bool consistency_test) const;
+  void TraceCalcWhilstRecalling() const;
+
   // True when the case of the owner (through `solver`) is in dynamic mode.
   static bool SolverInDynamicMode(const FlowSheetSolver* solver);
   bool InDynamicMode() const;

@@ -10,6 +10,7 @@
 #include "dynamics/dynamic_flowsheet_solver.h"
 #include "flowsheet/flowsheet_solver.h"
 #include "framework/name_compare.h"
+#include "framework/plot_parameters.h"
 #include "framework/questions.h"
 #include "framework/user_variables.h"
 
@@ -17,12 +18,27 @@ namespace vexor {
 
 namespace {
 
+bool StoreSolvableObjectData(Viewable& object, BinaryFile& file) {
+  return static_cast<SolvableObject&>(object).StoreClassData(file);
+}
+bool RecallSolvableObjectData(Viewable& object, BinaryFile& file) {
+  return static_cast<SolvableObject&>(object).RecallClassData(file);
+}
+bool CheckSolvableObjectPointers(Viewable& /*object*/) { return true; }
+bool SolvableObjectRecallFixUp(Viewable& object) {
+  return static_cast<SolvableObject&>(object).RecallFixUp();
+}
+
 const ObjectTypeInfo kSolvableObjectType({.name = type_names::kSolvableObject,
                                           .class_name = "SolvableObject",
                                           .parent = type_names::kSimulationObject,
                                           .tag = "solvable",
-                                          .revision = 10,
-                                          .supports = {type_names::kFluidPkgOwner}});
+                                          .revision = SolvableObject::kStoreRevision,
+                                          .supports = {type_names::kFluidPkgOwner},
+                                          .store = &StoreSolvableObjectData,
+                                          .recall = &RecallSolvableObjectData,
+                                          .check_recalled_pointers = &CheckSolvableObjectPointers,
+                                          .recall_fix_up = &SolvableObjectRecallFixUp});
 
 bool IsSolvable(Viewable* object) {
   return object != nullptr && object->CastToClassType("SolvableObject") != nullptr;
@@ -48,8 +64,8 @@ const AttachedOper* AttachedOpers::Find(const SolvableObject* object) const {
   return it == index_.end() ? nullptr : &*it->second;
 }
 
-void AttachedOpers::Append(SolvableObject* object, bool passive) {
-  entries_.push_back(AttachedOper{object, passive, 1});
+void AttachedOpers::Append(SolvableObject* object, bool passive, std::uint32_t refs) {
+  entries_.push_back(AttachedOper{object, passive, refs});
   index_[object] = std::prev(entries_.end());
 }
 
@@ -81,11 +97,13 @@ SolvableObject::SolvableObject(Viewable* owner, const ObjectTypeInfo& type) : Si
     the_case->HasBuildCreatedIn(CreationBuild());
     the_case->AddFPO(this);
   }
+  GetFluidPkgVar().InitParent(this);
   store_fluid_pkg_ = true;
 }
 
 SolvableObject::SolvableObject(ObjectInstanceInfo& info) : SimulationObject(info) {
   if (SimulationCase* the_case = Case()) the_case->AddFPO(this);
+  GetFluidPkgVar().InitParent(this);
 }
 
 SolvableObject::~SolvableObject() {
@@ -221,8 +239,8 @@ bool SolvableObject::DoNotNotify(SolvableObject* other) {
   const bool dynamics = the_case != nullptr && the_case->Dynamic();
   AttachedOper* entry = attached_opers_.Find(other);
   if (entry == nullptr) {
-    if (other != nullptr && (other->IsA(type_names::kLogicalOp) || other->IsA(type_names::kSpreadSheetCell)) &&
-        !dynamics) {
+    if (other != nullptr &&
+        (other->IsA(type_names::kLogicalOp) || other->IsA(type_names::kSpreadSheetCell)) && !dynamics) {
       EraseVar(other);
     }
     return false;
@@ -298,7 +316,8 @@ void SolvableObject::AllDone(bool done) {
   if (FlowSheetSolver::SessionSwitches().trace_all_done) {
     if (FlowSheetSolver* solver = Solver()) {
       char line[256];
-      std::snprintf(line, sizeof line, done ? "%-20s\t\t--AllDone->\t\tTRUE\n" : "%-20s\t\t--AllDone->\t\tFALSE\n",
+      std::snprintf(line, sizeof line,
+                    done ? "%-20s\t\t--AllDone->\t\tTRUE\n" : "%-20s\t\t--AllDone->\t\tFALSE\n",
                     GetName().c_str());
       solver->SolverLogTrace(line);
     }
@@ -506,6 +525,11 @@ void SolvableObject::RemoveNotifications() {
 }
 
 void SolvableObject::DisconnectDeadObject(Viewable* dead) {
+  if (dead != nullptr && dead == GetFluidPkg()) SetFluidPkg(nullptr);
+  if (dead != nullptr && dead == cost_twin_) cost_twin_ = nullptr;
+  if (dead != nullptr && dead == plot_view_) plot_view_ = nullptr;
+  std::erase(correlations_, dead);
+  std::erase(plot_correlations_, dead);
   if (dead != nullptr && dead != this) {
     if (Viewable* solvable = dead->CastToClassType("SolvableObject")) {
       DoNotNotify(static_cast<SolvableObject*>(solvable));
@@ -522,10 +546,11 @@ void SolvableObject::DisconnectDeadObjectFromAllClientsViaOwner(Viewable* dead) 
 }
 
 void SolvableObject::SynchronizeMonikerForAllClientsViaOwner(Viewable* object, const Text& moniker,
-                                                            const Text& name) {
+                                                             const Text& name) {
   Viewable::SynchronizeMonikerForAllClientsViaOwner(object, moniker, name);
   for (const AttachedOper& entry : attached_opers_.Entries()) {
-    if (entry.object != nullptr) entry.object->SynchronizeSolvableMonikerViaOwner(this, object, moniker, name);
+    if (entry.object != nullptr)
+      entry.object->SynchronizeSolvableMonikerViaOwner(this, object, moniker, name);
   }
 }
 

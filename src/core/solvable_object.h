@@ -9,16 +9,21 @@
 
 #include <cstdint>
 #include <list>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
+#include "core/fluid_pkg_owner.h"
 #include "core/simulation_object.h"
 #include "framework/text.h"
 #include "framework/var_description.h"
 
 namespace vexor {
 
+class BinaryFile;
+class CSpecInfo;
 class FlowSheetSolver;
+class PlotParameters;
 class PModel;
 class FSOInfo;
 class ProcessVariable;
@@ -40,7 +45,7 @@ class AttachedOpers {
   AttachedOper* Find(const SolvableObject* object);
   const AttachedOper* Find(const SolvableObject* object) const;
   AttachedOper* Head() { return entries_.empty() ? nullptr : &entries_.front(); }
-  void Append(SolvableObject* object, bool passive);
+  void Append(SolvableObject* object, bool passive, std::uint32_t refs = 1);
   bool Remove(const SolvableObject* object);
   void RemoveHead();
   void Clear();
@@ -52,10 +57,13 @@ class AttachedOpers {
   std::unordered_map<const SolvableObject*, std::list<AttachedOper>::iterator> index_;
 };
 
-class SolvableObject : public SimulationObject {
+class SolvableObject : public SimulationObject, public FluidPkgOwner {
  public:
   static const ObjectTypeInfo& Type();
   static constexpr int kMaxCalcLevel = 2147483647;
+  // Revision of the stored class data (on TRUNKBase) and of one notification-list entry.
+  static constexpr int kStoreRevision = 10;
+  static constexpr int kEntryStoreRevision = 2;
 
   // Functions applied by the walks over an object's variables and sub-objects.
   using VariableFunct = void (SolvableObject::*)(ProcessVariable& variable);
@@ -97,8 +105,8 @@ class SolvableObject : public SimulationObject {
 
   // ---- solve-and-notify protocol
   virtual void RemoveSolvableNotificationViaOwner(SolvableObject* owner, Viewable* dead) {}
-  virtual void SynchronizeSolvableMonikerViaOwner(SolvableObject* owner, Viewable* object, const Text& moniker,
-                                                  const Text& name) {}
+  virtual void SynchronizeSolvableMonikerViaOwner(SolvableObject* owner, Viewable* object,
+                                                  const Text& moniker, const Text& name) {}
   virtual void UpdateAttachmentNames() {}
   // The process variable for a moniker (resolved through an attachment for an object moniker); null when
   // the object has none.
@@ -198,8 +206,32 @@ class SolvableObject : public SimulationObject {
   Viewable* CastToClassType(std::string_view class_name) override;
   void DisconnectDeadObject(Viewable* dead) override;
   void DisconnectDeadObjectFromAllClientsViaOwner(Viewable* dead) override;
-  void SynchronizeMonikerForAllClientsViaOwner(Viewable* object, const Text& moniker, const Text& name) override;
+  void SynchronizeMonikerForAllClientsViaOwner(Viewable* object, const Text& moniker,
+                                               const Text& name) override;
   bool GenMessage(MessageInfo& info) override;
+
+  // ---- storage (the type record's hooks call these)
+  bool StoreClassData(BinaryFile& file);
+  bool RecallClassData(BinaryFile& file);
+  bool RecallFixUp();
+  // The revision the class data was recalled from (-1 when the object was not recalled).
+  int RecalledRevision() const { return recalled_revision_; }
+  bool WasOnCalcStackWhenStored() const { return was_on_calc_stack_; }
+  bool WasOnForgetStackWhenStored() const { return was_on_forget_stack_; }
+  bool FluidPkgUserRegistered() const { return fluid_pkg_user_registered_; }
+  bool StoreFluidPkgFlag() const { return store_fluid_pkg_; }
+  // The cost-tool twin (kept by the costing interface; null when none).
+  Viewable* GetCostTwin() const { return cost_twin_; }
+  void SetCostTwin(Viewable* twin) { cost_twin_ = twin; }
+  const std::vector<Viewable*>& AttachedCorrelationList() const { return correlations_; }
+  const std::vector<Viewable*>& AttachedPlotCorrelationList() const { return plot_correlations_; }
+
+  // ---- parameter trees
+  virtual bool ConstructParams(CSpecInfo& spec);
+  virtual bool InitFrom(CSpecInfo& spec);
+
+  // FluidPkgOwner
+  Viewable* FPOViewablePtr() override { return this; }
 
   // Class-wide flags of the commands.
   static bool MultipleDelete() { return multiple_delete_; }
@@ -272,6 +304,14 @@ class SolvableObject : public SimulationObject {
   bool was_on_forget_stack_ = false;
   int selected_correlation_index_ = 0;
   Text correlation_set_name_;
+  std::uint8_t correlation_set_modified_ = 0;
+  std::uint8_t correlation_set_global_ = 0;
+  std::vector<Viewable*> correlations_;
+  std::vector<Viewable*> plot_correlations_;
+  std::unique_ptr<PlotParameters> plot_parameters_;
+  Viewable* plot_view_ = nullptr;
+  Viewable* cost_twin_ = nullptr;
+  int recalled_revision_ = -1;
 
   // Class-wide state of the walks and commands.
   static SolvableObject* erase_target_;

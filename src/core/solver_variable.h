@@ -23,6 +23,9 @@ class SolverVariable {
   virtual bool IsInconsistent() const = 0;
   virtual int GetModifyState() const = 0;
   virtual void SetModifyState(int state) = 0;
+  // Stores and recalls the variable's own record (no context).
+  virtual bool StoreSolverVariable(BinaryFile& file) = 0;
+  virtual bool RecallSolverVariable(BinaryFile& file) = 0;
   virtual bool IsStubSolverVariable() const { return false; }
   // The process variable behind this interface, or null.
   virtual ProcessVariable* AsProcessVariable() { return nullptr; }
