@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "framework/binary_file.h"
 #include "framework/empty.h"
 #include "thermo/flash/phase_sorter_helper.h"
 
@@ -136,6 +138,59 @@ TEST(PhaseSorterHelperTest, ComponentListMaintenance) {
   s.HoldUpdates(false);
   s.FitToComponentCount(7);
   EXPECT_EQ(s.Length(), 7);
+}
+
+// Class data: sort method, threshold, count and the two flag vectors, little-endian.
+TEST(PhaseSorterHelperStoreTest, ClassDataLayoutAndRoundTrip) {
+  PhaseSorterHelper s = MakeSorter();
+  s.SpecifyPrimaryThreshold(0.75);
+  BinaryFile out;
+  ASSERT_TRUE(out.Create());
+  ASSERT_TRUE(s.StoreClassData(out));
+  const std::vector<std::uint8_t> bytes = out.Bytes();
+  ASSERT_EQ(bytes.size(), 4u + 8u + 4u + 3u + 3u);
+  EXPECT_EQ(bytes[0], 1);   // sort method 1
+  EXPECT_EQ(bytes[12], 3);  // three components
+  const std::vector<std::uint8_t> flags(bytes.begin() + 16, bytes.end());
+  EXPECT_EQ(flags, (std::vector<std::uint8_t>{0, 1, 1, 1, 0, 0}));
+  PhaseSorterHelper back;
+  BinaryFile in;
+  ASSERT_TRUE(in.OpenBytes(bytes));
+  ASSERT_TRUE(back.RecallClassData(in));
+  EXPECT_EQ(back.SortMethod(), 1);
+  EXPECT_EQ(back.PrimaryThreshold(), 0.75);
+  EXPECT_EQ(back.Length(), 3);
+  EXPECT_EQ(back.Liquid2Flag(0), 1);
+  EXPECT_EQ(back.Liquid1Flag(2), 1);
+  EXPECT_EQ(back.Liquid1Flag(0), 0);
+}
+
+TEST(PhaseSorterHelperStoreTest, ShortRecordFailsAndKeepsWhatWasRead) {
+  PhaseSorterHelper s = MakeSorter();
+  BinaryFile out;
+  ASSERT_TRUE(out.Create());
+  ASSERT_TRUE(s.StoreClassData(out));
+  std::vector<std::uint8_t> bytes = out.Bytes();
+  // Cut inside the flags: the count promises more bytes than remain.
+  bytes.resize(bytes.size() - 2);
+  PhaseSorterHelper back;
+  back.SpecifyPrimaryThreshold(0.9);
+  BinaryFile in;
+  ASSERT_TRUE(in.OpenBytes(bytes));
+  EXPECT_FALSE(back.RecallClassData(in));
+  EXPECT_EQ(back.SortMethod(), 1);
+  EXPECT_EQ(back.PrimaryThreshold(), 0.5) << "read before the failure";
+  // A negative count is refused as well.
+  std::vector<std::uint8_t> bad = out.Bytes();
+  bad[12] = 0xff;
+  bad[13] = 0xff;
+  bad[14] = 0xff;
+  bad[15] = 0xff;
+  BinaryFile in2;
+  ASSERT_TRUE(in2.OpenBytes(bad));
+  PhaseSorterHelper other;
+  EXPECT_FALSE(other.RecallClassData(in2));
+  EXPECT_EQ(other.Length(), 0);
 }
 
 }  // namespace

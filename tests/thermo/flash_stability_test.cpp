@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "cubic_flash_package.h"
+#include "framework/binary_file.h"
 #include "thermo/flash/phase_stability_tester.h"
 #include "thermo/flash/stability_test.h"
 
@@ -68,6 +70,37 @@ TEST(StabilityTestTest, MaximumPhasesIsTwoOrThree) {
     options.SetMaxPhases(in);
     EXPECT_EQ(options.max_phases_, out) << in;
   }
+}
+
+TEST(StabilityTestTest, ClassDataRoundTripWithTheOwnerReference) {
+  CubicFlashPackage pkg(0, flash_test::Components({1, 8}));
+  StabilityTest options(&pkg);
+  options.SetTestType(StabilityTest::kAll);
+  options.SetMaxPhases(2);
+  options.debug_trace_ = 3;
+  BinaryFile out;
+  ASSERT_TRUE(out.Create());
+  ASSERT_TRUE(options.StoreClassData(out, [](BinaryFile& f) { return f.Write(std::uint32_t{42}); }));
+  ASSERT_EQ(out.Bytes().size(), 4u + 4u + 4u + 4u + 4u);
+  StabilityTest back(&pkg);
+  std::uint32_t owner = 0;
+  BinaryFile in;
+  ASSERT_TRUE(in.OpenBytes(out.Bytes()));
+  ASSERT_TRUE(back.RecallClassData(in, [&](BinaryFile& f) { return f.Read(owner); }));
+  EXPECT_EQ(owner, 42u);
+  EXPECT_EQ(back.test_type_, StabilityTest::kAll);
+  EXPECT_EQ(back.max_phases_, 2u);
+  EXPECT_EQ(back.debug_trace_, 0) << "the trace level is not carried over";
+  EXPECT_EQ(back.init_deleted_, options.init_deleted_);
+  EXPECT_EQ(back.init_average_, options.init_average_);
+  EXPECT_EQ(back.init_ideal_gas_, options.init_ideal_gas_);
+  EXPECT_EQ(back.init_wilson_, options.init_wilson_);
+  // A record cut before the flags fails.
+  std::vector<std::uint8_t> cut = out.Bytes();
+  cut.resize(cut.size() - 2);
+  BinaryFile short_in;
+  ASSERT_TRUE(short_in.OpenBytes(cut));
+  EXPECT_FALSE(back.RecallClassData(short_in, nullptr));
 }
 
 // The initiator list of a lone liquid with the Standard options on a feed with water at 1000 kPa: water,

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "framework/binary_file.h"
 #include "framework/empty.h"
 
 namespace vexor {
@@ -142,6 +143,43 @@ void PhaseSorterHelper::SetComponentCount(int n) {
   if (n < 0) n = 0;
   liquid1_primary_.resize(n, 0);
   liquid2_primary_.resize(n, 0);
+}
+
+bool PhaseSorterHelper::StoreClassData(BinaryFile& file) const {
+  const auto n = static_cast<std::int32_t>(liquid1_primary_.size());
+  bool ok =
+      file.Write(static_cast<std::int32_t>(sort_method_)) && file.Write(primary_threshold_) && file.Write(n);
+  if (ok && n > 0) ok = file.WriteBytes(liquid1_primary_.data(), liquid1_primary_.size());
+  if (ok && n > 0) {
+    std::vector<unsigned char> second(liquid2_primary_);
+    second.resize(liquid1_primary_.size(), 0);
+    ok = file.WriteBytes(second.data(), second.size());
+  }
+  return ok;
+}
+
+bool PhaseSorterHelper::RecallClassData(BinaryFile& file) {
+  std::int32_t method = 0;
+  if (!file.Read(method)) return false;
+  sort_method_ = method;
+  double threshold = 0;
+  if (!file.Read(threshold)) return false;
+  primary_threshold_ = threshold;
+  std::int32_t n = 0;
+  if (!file.ReadCount(n, 2)) return false;
+  liquid1_primary_.resize(static_cast<std::size_t>(n), 0);
+  liquid2_primary_.resize(static_cast<std::size_t>(n), 0);
+  for (std::size_t k = 0; k < liquid1_primary_.size(); ++k) {
+    std::uint8_t b = 0;
+    if (!file.Read(b)) return false;
+    liquid1_primary_[k] = b;
+  }
+  for (std::size_t k = 0; k < liquid2_primary_.size(); ++k) {
+    std::uint8_t b = 0;
+    if (!file.Read(b)) return false;
+    liquid2_primary_[k] = b;
+  }
+  return true;
 }
 
 }  // namespace vexor

@@ -6,6 +6,8 @@
 
 namespace vexor {
 
+class BinaryFile;
+
 // Decides which of two liquids is the first liquid ("Liquid1") and which the second ("Liquid2") from the
 // primary components the user marks per liquid, and puts flash phase records in the order vapour, Liquid1,
 // Liquid2. Keeps one flag per component of the owning package in each of its two flag vectors.
@@ -42,6 +44,14 @@ class PhaseSorterHelper {
   void FitToComponentCount(int n);
   void SetComponentCount(int n);
   void HoldUpdates(bool on) { hold_count_ += on ? 1 : -1; }
+
+  // Case-file class data (revision 1): sort method (int32), primary threshold (double), the flag count n
+  // (int32), n Liquid1 flags and n Liquid2 flags (one byte each).
+  static constexpr int kClassDataRevision = 1;
+  bool StoreClassData(BinaryFile& file) const;
+  // Reads the items in the same order; after n both vectors take n entries (new ones 0). The first failed
+  // read ends the recall with false; values read before it stay.
+  bool RecallClassData(BinaryFile& file);
 
  private:
   double primary_threshold_ = 0.5;

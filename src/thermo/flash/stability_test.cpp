@@ -1,6 +1,9 @@
 #include "thermo/flash/stability_test.h"
 
 #include <cmath>
+#include <cstdint>
+
+#include "framework/binary_file.h"
 
 namespace vexor {
 
@@ -78,6 +81,40 @@ bool StabilityTest::SetComponentAttribute(int i, double value) {
 void StabilityTest::SetMaxPhases(double value) {
   const long v = static_cast<long>(std::trunc(value));
   max_phases_ = v <= 1 ? 2u : (v >= 4 ? 3u : static_cast<unsigned>(v));
+}
+
+bool StabilityTest::StoreClassData(BinaryFile& file, const ReferenceIo& store_owner) const {
+  bool ok = file.Write(static_cast<std::int32_t>(test_type_)) &&
+            file.Write(static_cast<std::int32_t>(debug_trace_)) &&
+            file.Write(static_cast<std::uint32_t>(max_phases_));
+  ok = ok && (store_owner ? store_owner(file) : file.Write(static_cast<std::uint32_t>(0)));
+  for (bool flag : {init_deleted_, init_average_, init_ideal_gas_, init_wilson_}) {
+    ok = ok && file.Write(static_cast<std::uint8_t>(flag ? 1 : 0));
+  }
+  return ok;
+}
+
+bool StabilityTest::RecallClassData(BinaryFile& file, const ReferenceIo& recall_owner) {
+  std::int32_t type = 0, trace = 0;
+  std::uint32_t max_phases = 0;
+  if (!file.Read(type)) return false;
+  test_type_ = type;
+  if (!file.Read(trace)) return false;
+  debug_trace_ = 0;
+  if (!file.Read(max_phases)) return false;
+  max_phases_ = max_phases;
+  if (recall_owner) {
+    if (!recall_owner(file)) return false;
+  } else {
+    std::uint32_t skipped = 0;
+    if (!file.Read(skipped)) return false;
+  }
+  for (bool* flag : {&init_deleted_, &init_average_, &init_ideal_gas_, &init_wilson_}) {
+    std::uint8_t b = 0;
+    if (!file.Read(b)) return false;
+    *flag = b != 0;
+  }
+  return true;
 }
 
 }  // namespace vexor

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "thermo/flash/flash_package.h"
 
 namespace vexor {
+
+class BinaryFile;
 
 // Options of the phase stability test that a fluid package owns: which trial phases (initiators) the test
 // starts from, the preset method that fills them in, and the largest number of phases a flash may report.
@@ -32,6 +35,15 @@ class StabilityTest {
                     double value);  // 0 Deleted, 1 AverageOfExisting, 2 IdealGas, 3 WilsonsEquation
   bool SetComponentAttribute(int i, double value);
   void SetMaxPhases(double value);
+
+  // Case-file class data (revision 1): test type (int32), debug trace (int32), maximum phases (uint32), the
+  // owning fluid package as a stored object reference (written and read by the owner's callbacks), and the
+  // four initiator flags (one byte each). Recall reads the same order and then clears the debug trace; the
+  // first failed read ends it with false.
+  static constexpr int kClassDataRevision = 1;
+  using ReferenceIo = std::function<bool(BinaryFile&)>;
+  bool StoreClassData(BinaryFile& file, const ReferenceIo& store_owner) const;
+  bool RecallClassData(BinaryFile& file, const ReferenceIo& recall_owner);
 
   bool ComponentAttribute(int i) const {
     return i >= 0 && i < static_cast<int>(attributes_.size()) && attributes_[i];
