@@ -1,11 +1,11 @@
 // vexor: the command-line host of the engine. It starts the session, opens a case, applies specifications
 // and commands, solves and prints, writes or saves the result (docs/vexor.md).
-#include <cfenv>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "case/session_cli.h"
+#include "case/session_module.h"
 #include "engine_version.h"
 #include "framework/messages.h"
 #include "framework/object_type_info.h"
@@ -33,8 +33,9 @@ int SelfCheck() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The engine computes with the default floating-point environment on every thread it runs on.
-  std::fesetenv(FE_DFL_ENV);
+  // The engine module's record, and the engine's floating-point environment for this thread.
+  vexor::AttachEngineModule();
+  vexor::AttachEngineThread();
   const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   vexor::VexorCommandLine line;
   std::string message;
@@ -57,5 +58,7 @@ int main(int argc, char** argv) {
   if (line.case_path.IsEmpty()) return 0;
   // Ctrl+C asks the solver to stop instead of ending the program.
   vexor::InstallUserBreakHandler();
-  return vexor::RunVexor(line, stdout, stderr);
+  const int result = vexor::RunVexor(line, stdout, stderr);
+  vexor::DetachEngineModule();
+  return result;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cfenv>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "case/case_settings.h"
+#include "case/session_module.h"
 #include "case/session_translators.h"
 #include "case/simulation_case.h"
 #include "flowsheet/flowsheet_solver.h"
@@ -56,6 +58,31 @@ TEST_F(SessionTest, IsTheProcessSessionWhileItLives) {
   EXPECT_EQ(OrvanelSession::Type().Tag(), "orvssn");
   EXPECT_EQ(session_.ActiveDocument(), nullptr);
   EXPECT_EQ(session_.EnvironmentNumber(), 0);
+}
+
+// ---------------------------------------------------------------- the engine module
+
+TEST(EngineModuleTest, SecondAttachOnlyCountsAndTheLastDetachFreesTheRecord) {
+  EXPECT_EQ(GetEngineModule(), nullptr);
+  EXPECT_STREQ(GetModuleName(), "") << "a valid empty text without a record";
+  AttachEngineModule();
+  AttachEngineModule();
+  ASSERT_NE(GetEngineModule(), nullptr);
+  EXPECT_EQ(GetEngineModule()->attach_count, 2);
+  EXPECT_NE(std::string(GetModuleName()).find("tests_case"), std::string::npos) << GetModuleName();
+  DetachEngineModule();
+  ASSERT_NE(GetEngineModule(), nullptr);
+  EXPECT_EQ(GetEngineModule()->attach_count, 1);
+  DetachEngineModule();
+  EXPECT_EQ(GetEngineModule(), nullptr);
+  DetachEngineModule();  // nothing left to detach
+  EXPECT_EQ(GetEngineModule(), nullptr);
+}
+
+TEST(EngineModuleTest, AnAttachedThreadComputesWithTheEnginesRounding) {
+  ASSERT_EQ(std::fesetround(FE_UPWARD), 0);
+  AttachEngineThread();
+  EXPECT_EQ(std::fegetround(), FE_TONEAREST);
 }
 
 // ---------------------------------------------------------------- session variables
