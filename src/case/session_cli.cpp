@@ -230,9 +230,10 @@ class ShownPrinter {
     switch (item.kind) {
       case ShownKind::kStatus:
         if (terminal_) {
+          // An empty status clears the line.
           std::fprintf(err_, "\r%s\033[K", item.text.c_str());
           std::fflush(err_);
-          status_shown_ = true;
+          status_shown_ = !item.text.IsEmpty();
         }
         return;
       case ShownKind::kError:
