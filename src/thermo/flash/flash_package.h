@@ -5,6 +5,8 @@
 // estimates) and the component records. The flash routines take the package as an explicit argument
 // instead of reaching for module-level current state; an adapter maps each role onto the package.
 
+#include <cmath>
+
 namespace vexor {
 
 // Component data the flash routines read.
@@ -73,6 +75,12 @@ class FlashPackage {
                     double* a_v, double* b_v) {
     (void)t, (void)p, (void)x, (void)y, (void)a_l, (void)b_l, (void)a_v, (void)b_v;
     return -3;
+  }
+
+  // ln of component i's vapour pressure (kPa) at T. The base uses Wilson's correlation.
+  virtual double LnVapourPressure(int i, double t) const {
+    const FlashComponent& c = Component(i);
+    return std::log(c.pc) + 5.373 * (1.0 + c.omega) * (1.0 - c.tc / t);
   }
 
   // Enthalpy type code of the package (the property type code unless the package sets another).

@@ -130,4 +130,13 @@ int PropertyPackageFlashAdapter::HtDep(double t, double p, const double* x, cons
 
 int PropertyPackageFlashAdapter::EnthTypeCode() const { return package_->EnthPkgType(); }
 
+double PropertyPackageFlashAdapter::LnVapourPressure(int i, double t) const {
+  const CompInfo* c = package_->Component(i);
+  bool has_antoine = false;
+  for (double k : c->antoine) has_antoine = has_antoine || k != 0.0;
+  if (!has_antoine) return FlashPackage::LnVapourPressure(i, t);
+  package_->MakeReady();
+  return AntoineLnVapourPressure(t, c->antoine, c->ant_tmin, c->ant_tmax, i);
+}
+
 }  // namespace vexor

@@ -37,6 +37,8 @@ class PropertyPackageFlashAdapter : public FlashPackage {
   int HtDep(double t, double p, const double* x, const double* y, double* a_l, double* b_l, double* a_v,
             double* b_v) override;
   int EnthTypeCode() const override;
+  // From the component's Antoine coefficients when it has them, else Wilson's correlation.
+  double LnVapourPressure(int i, double t) const override;
 
  private:
   void Ready();

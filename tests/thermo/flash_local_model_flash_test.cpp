@@ -1,0 +1,139 @@
+// Local-model flash at given temperature and vapour fraction, on the engine's package and the reference
+// cubic package; each answer is checked with the rigorous isothermal flash at the pressure it found.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cubic_flash_package.h"
+#include "framework/empty.h"
+#include "thermo/flash/flash3.h"
+#include "thermo/flash/local_model_flash.h"
+#include "thermo/flash/property_package_adapter.h"
+#include "thermo_fixture.h"
+
+namespace vexor {
+namespace flash_test {
+std::vector<FlashComponent> Components(const std::vector<int>& ids);
+}
+namespace {
+
+struct FlashArrays {
+  std::vector<double> y, x1, x2, z;
+  double* comps[4];
+  double fr[3] = {kEmpty, 0, 0};
+  explicit FlashArrays(std::vector<double> feed)
+      : y(feed.size()), x1(feed.size()), x2(feed.size()), z(std::move(feed)) {
+    comps[0] = y.data();
+    comps[1] = x1.data();
+    comps[2] = x2.data();
+    comps[3] = z.data();
+  }
+};
+
+double VapourFractionAt(FlashPackage& pkg, const std::vector<double>& z, double t, double p) {
+  FlashArrays r(z);
+  int flags[3];
+  flash3(pkg, t, p, r.comps, flags, r.fr);
+  return r.fr[0];
+}
+
+struct TvCase {
+  std::string name;
+  bool engine;
+  std::vector<int> ids;
+  std::vector<double> z;
+  double t;
+};
+
+class LocalTVFlashTest : public ::testing::TestWithParam<TvCase> {
+ protected:
+  void SetUp() override {
+    const TvCase& c = GetParam();
+    if (c.engine) {
+      holder_ = std::make_unique<test::PackageHolder>(kPkgPengRobinson, c.ids);
+      pkg_ = std::make_unique<PropertyPackageFlashAdapter>(&holder_->pkg());
+    } else {
+      pkg_ = std::make_unique<CubicFlashPackage>(0, flash_test::Components(c.ids));
+    }
+  }
+  std::unique_ptr<test::PackageHolder> holder_;
+  std::unique_ptr<FlashPackage> pkg_;
+};
+
+TEST_P(LocalTVFlashTest, PressureAtAVapourFractionAgreesWithTheRigorousFlash) {
+  const TvCase& c = GetParam();
+  for (double vf : {0.3, 0.8}) {
+    LocalTVFlash flash(pkg_.get());
+    FlashArrays r(c.z);
+    r.fr[0] = vf;
+    double t = c.t, p = kEmpty;
+    double h[4] = {0, 0, 0, kEmpty};
+    ASSERT_EQ(flash.Flash(&t, &p, r.comps, r.fr, h, nullptr, nullptr, 0), 1) << vf;
+    EXPECT_EQ(t, c.t);
+    EXPECT_NEAR(r.fr[0], vf, 1e-12);
+    EXPECT_NEAR(VapourFractionAt(*pkg_, c.z, c.t, p), vf, 1e-3) << "P " << p;
+    EXPECT_FALSE(IsEmpty(h[3])) << "the mixture enthalpy of the answer";
+  }
+}
+
+TEST_P(LocalTVFlashTest, ZeroAndOneGiveTheBubbleAndDewPressures) {
+  const TvCase& c = GetParam();
+  double bubble = 0, dew = 0;
+  for (double vf : {0.0, 1.0}) {
+    LocalTVFlash flash(pkg_.get());
+    FlashArrays r(c.z);
+    r.fr[0] = vf;
+    double t = c.t, p = kEmpty;
+    ASSERT_EQ(flash.Flash(&t, &p, r.comps, r.fr, nullptr, nullptr, nullptr, 0), 1) << vf;
+    EXPECT_EQ(r.fr[0], vf);
+    (vf == 0 ? bubble : dew) = p;
+  }
+  ASSERT_GT(bubble, dew);
+  EXPECT_LT(VapourFractionAt(*pkg_, c.z, c.t, bubble * 1.002), 1e-6);
+  EXPECT_GT(VapourFractionAt(*pkg_, c.z, c.t, bubble * 0.99), 1e-4);
+  EXPECT_GT(VapourFractionAt(*pkg_, c.z, c.t, dew * 0.998), 1 - 1e-6);
+  EXPECT_LT(VapourFractionAt(*pkg_, c.z, c.t, dew * 1.01), 1 - 1e-4);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Feeds, LocalTVFlashTest,
+    ::testing::Values(TvCase{"EngineC1C3C4", true, {1, 3, 5}, {0.1, 0.45, 0.45}, 280},
+                      TvCase{"ReferenceC1C3C4", false, {1, 3, 5}, {0.1, 0.45, 0.45}, 280},
+                      TvCase{"EngineWideBoiling", true, {2, 3, 5, 7, 8}, {0.1, 0.2, 0.3, 0.2, 0.2}, 330}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(LocalTVFlashFailureTest, NarrowBoilingFeedFailsAndRestoresThePressure) {
+  CubicFlashPackage pkg(0, flash_test::Components({1, 3, 5}));
+  LocalTVFlash flash(&pkg);
+  FlashArrays r({0.0, 1.0, 0.0});  // one component present: every volatility is the mean
+  r.fr[0] = 0.5;
+  double t = 300, p = 1234;
+  EXPECT_EQ(flash.Flash(&t, &p, r.comps, r.fr, nullptr, nullptr, nullptr, 0), 0);
+  EXPECT_EQ(p, 1234);
+}
+
+TEST(LocalTVFlashFailureTest, MissingSpecificationFailsAtOnce) {
+  CubicFlashPackage pkg(0, flash_test::Components({1, 3}));
+  LocalTVFlash flash(&pkg);
+  FlashArrays r({0.5, 0.5});
+  double t = 300, p = 777;
+  EXPECT_EQ(flash.Flash(&t, &p, r.comps, r.fr, nullptr, nullptr, nullptr, 0), 0);
+  EXPECT_EQ(p, 777);
+  EXPECT_EQ(flash.Iterations(), 0);
+}
+
+TEST(LocalTVFlashOptionsTest, DefaultsOfTheVapourFractionMember) {
+  CubicFlashPackage pkg(0, flash_test::Components({1, 3}));
+  LocalTVFlash flash(&pkg);
+  EXPECT_EQ(flash.Kind(), 7);
+  EXPECT_EQ(flash.GetOptions().max_outer, 30);
+  EXPECT_EQ(flash.GetOptions().outer_tolerance, 1e-11);
+  EXPECT_EQ(flash.GetOptions().halvings, 3);
+  EXPECT_EQ(flash.GetOptions().jumps, 1000);
+}
+
+}  // namespace
+}  // namespace vexor
