@@ -145,6 +145,51 @@ TEST_F(SessionTest, ConstantAndReadOnlyVariables) {
   EXPECT_FALSE(session_.HiddenFlag187());
 }
 
+// ---------------------------------------------------------------- shared databases
+
+class TestGroup : public SessionObjectGroup {
+ public:
+  explicit TestGroup(int n) {
+    for (int i = 0; i < n; ++i) elements_.push_back(std::make_unique<Viewable>());
+  }
+  int Count() const override { return static_cast<int>(elements_.size()); }
+  Viewable* Element(int index) const override {
+    return index >= 0 && index < Count() ? elements_[static_cast<std::size_t>(index)].get() : nullptr;
+  }
+  int IndexOf(const Viewable* object) const override {
+    for (int i = 0; i < Count(); ++i) {
+      if (elements_[static_cast<std::size_t>(i)].get() == object) return i;
+    }
+    return -1;
+  }
+
+ private:
+  std::vector<std::unique_ptr<Viewable>> elements_;
+};
+
+TEST_F(SessionTest, FittingTypesAreReachedByIndexAndLoadedAgainAfterAFailure) {
+  int loads = 0;
+  OrvanelSession::SetFittingTypeGroupLoader([&loads]() -> std::unique_ptr<SessionObjectGroup> {
+    return ++loads == 1 ? nullptr : std::make_unique<TestGroup>(3);
+  });
+  EXPECT_EQ(session_.GetFittingTypeGroup(), nullptr) << "the first load fails";
+  SessionObjectGroup* group = session_.GetFittingTypeGroup();
+  ASSERT_NE(group, nullptr);
+  EXPECT_EQ(session_.GetFittingTypeGroup(), group) << "kept once loaded";
+  EXPECT_EQ(loads, 2);
+  EXPECT_EQ(session_.AttachedObject(VarDescription("FittingType.100.0:Any")), group->Element(0));
+  EXPECT_EQ(session_.AttachedObject(VarDescription("FittingType.100.2:Any")), group->Element(2));
+  EXPECT_EQ(session_.AttachedObject(VarDescription("FittingType.100.3:Any")), nullptr)
+      << "index equal to the count";
+  EXPECT_EQ(session_.AttachedName(group->Element(0)), "FittingType.100.0");
+  EXPECT_EQ(session_.AttachedObject(VarDescription("PackingDBRecord.100.0:Any")), nullptr)
+      << "no packing loader";
+  DimInfo dims;
+  session_.Dimensions(VarDescription(":FittingType.100"), dims);
+  EXPECT_EQ(dims.Size(0), 3);
+  OrvanelSession::SetFittingTypeGroupLoader(nullptr);
+}
+
 // ---------------------------------------------------------------- version and About texts
 
 TEST_F(SessionTest, VersionTexts) {
