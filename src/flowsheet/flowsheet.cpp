@@ -1,5 +1,6 @@
 #include "flowsheet/flowsheet.h"
 
+#include <fmt/format.h>
 #include <sodium.h>
 
 #include <algorithm>
@@ -12,8 +13,10 @@
 #include "flowsheet/default_names.h"
 #include "flowsheet/flowsheet_filters.h"
 #include "flowsheet/flowsheet_object.h"
+#include "flowsheet/flowsheet_object_list.h"
 #include "flowsheet/flowsheet_solver.h"
 #include "flowsheet/unit_op_factory.h"
+#include "framework/binary_file.h"
 #include "framework/empty.h"
 #include "framework/messages.h"
 #include "framework/name_compare.h"
@@ -25,15 +28,43 @@ namespace vexor {
 
 namespace {
 
+constexpr int kRecordRevision = 18;
+// The most filters of one kind a stored flowsheet may list.
+constexpr std::uint32_t kMaxStoredFilters = 4096;
+constexpr std::uint32_t kMaxStoredMonitors = 1U << 16;
+constexpr std::uint32_t kMaxImportExportBytes = 1U << 24;
+
+bool StoreFlowSheet(Viewable& object, BinaryFile& file) {
+  auto* fs = dynamic_cast<FlowSheet*>(&object);
+  return fs != nullptr ? fs->StoreClassData(file) : file.Fail("a flowsheet record of another class");
+}
+bool RecallFlowSheet(Viewable& object, BinaryFile& file) {
+  auto* fs = dynamic_cast<FlowSheet*>(&object);
+  return fs != nullptr ? fs->RecallClassData(file) : file.Fail("a flowsheet record of another class");
+}
+bool CheckFlowSheet(Viewable& object) {
+  auto* fs = dynamic_cast<FlowSheet*>(&object);
+  return fs == nullptr || fs->CheckRecalledPointers();
+}
+bool FixUpFlowSheet(Viewable& object) {
+  auto* fs = dynamic_cast<FlowSheet*>(&object);
+  return fs == nullptr || fs->RecallFixUp();
+}
+
 const ObjectTypeInfo kFlowSheetType({.name = type_names::kFlowSheet,
                                      .class_name = "FlowSheet",
                                      .parent = type_names::kSolvableObject,
                                      .tag = "flowshee",
-                                     .revision = 18,
+                                     .revision = kRecordRevision,
                                      .flag_byte = 0,
                                      .flag_short = 1,
                                      .view_number = 6224,
-                                     .supports = {type_names::kFluidPkgOwner}});
+                                     .supports = {type_names::kFluidPkgOwner},
+                                     .create_for_recall = &CreateForRecall<FlowSheet>,
+                                     .store = &StoreFlowSheet,
+                                     .recall = &RecallFlowSheet,
+                                     .check_recalled_pointers = &CheckFlowSheet,
+                                     .recall_fix_up = &FixUpFlowSheet});
 
 // Filter kinds: the unit-operation types that may be created in an ordinary flowsheet, objects that own a
 // sub-flowsheet, and the types allowed in the sub-flowsheets of the two network operations.
@@ -64,26 +95,44 @@ bool IsLockExempt(const ObjectTypeInfo* type, bool with_variables) {
 const ObjectTypeInfo& FlowSheet::Type() { return kFlowSheetType; }
 
 FlowSheet::FlowSheet(Viewable* owner, const Text& name, const ObjectTypeInfo* type)
-    : SolvableObject(owner, type != nullptr ? *type : kFlowSheetType) {
+    : SolvableObject(owner, type != nullptr ? *type : kFlowSheetType), ObjectManager(this) {
   InitMembers();
   Viewable::SetName(name);
   CreateSolver();
   CalcLevel(kDefaultCalcLevel);
-  for (const char* type_name : DocumentFilterTypeNames()) {
-    document_filters_.push_back(std::make_unique<DocumentFilter>(this, FindObjectType(type_name)));
-  }
-  for (int kind = 0; kind < static_cast<int>(VariableFilterNames().size()); ++kind) {
-    variable_filters_.push_back(std::make_unique<VariableFilter>(this, kind));
-  }
+  collection_ =
+      static_cast<FlowSheetObjectStoredList*>(AdoptObject(std::make_unique<FlowSheetObjectStoredList>(this)));
+  for (const char* type_name : DocumentFilterTypeNames()) AddDocumentFilter(FindObjectType(type_name));
+  AddDefaultVariableFilters();
 }
 
-FlowSheet::FlowSheet(ObjectInstanceInfo& info) : SolvableObject(info) {
+FlowSheet::FlowSheet(ObjectInstanceInfo& info) : SolvableObject(info), ObjectManager(this) {
   InitMembers();
   CalcLevel(kDefaultCalcLevel);
 }
 
+void FlowSheet::AddDocumentFilter(const ObjectTypeInfo* type) {
+  document_filters_.push_back(
+      static_cast<DocumentFilter*>(AdoptObject(std::make_unique<DocumentFilter>(this, type))));
+}
+
+void FlowSheet::AddDefaultVariableFilters() {
+  for (int kind = 0; kind < static_cast<int>(VariableFilterNames().size()); ++kind) {
+    variable_filters_.push_back(
+        static_cast<VariableFilter*>(AdoptObject(std::make_unique<VariableFilter>(this, kind))));
+  }
+}
+
+void FlowSheet::DeleteDocumentFilter(std::size_t index) {
+  if (index >= document_filters_.size()) return;
+  DocumentFilter* filter = document_filters_[index];
+  document_filters_.erase(document_filters_.begin() + static_cast<std::ptrdiff_t>(index));
+  ObjectManager::DestroyHeldObject(*filter);
+}
+
 void FlowSheet::InitMembers() {
-  for (int level = 0; level < 5; ++level) status_filters_.push_back(std::make_unique<StatusFilter>(this, level));
+  for (int level = 0; level < 5; ++level)
+    status_filters_.push_back(std::make_unique<StatusFilter>(this, level));
   ac_mode_ = kNoAutoCreate;
   insert_upstream_ = true;
   status_list_option_ = 0;
@@ -102,21 +151,25 @@ void FlowSheet::CreateSolver() {
 
 FlowSheet::~FlowSheet() {
   SetBeingRemoved(true);
-  if (preferred_feed_ != nullptr) preferred_feed_->RemoveDeathPostee(this);
-  if (preferred_product_ != nullptr) preferred_product_->RemoveDeathPostee(this);
-  preferred_feed_ = preferred_product_ = nullptr;
-  // Members go last-created first, while the solver still exists; then the solver.
-  while (!owned_.empty()) {
-    std::unique_ptr<FlowSheetObject> object = std::move(owned_.back());
-    owned_.pop_back();
-    members_.erase(std::remove(members_.begin(), members_.end(), object.get()), members_.end());
-    if (last_created_ == object.get()) last_created_ = nullptr;
-    object.reset();
+  for (SolvableObject** slot : {&preferred_feed_, &preferred_product_, &preferred_energy_,
+                                &last_preferred_feed_, &last_preferred_product_}) {
+    SetStreamSlot(*slot, nullptr);
   }
-  members_.clear();
+  // Members go last-created first, while the solver still exists; then everything else the flowsheet
+  // holds; then the solver.
+  while (!members_.empty()) {
+    FlowSheetObject* object = members_.back();
+    members_.pop_back();
+    if (last_created_ == object) last_created_ = nullptr;
+    std::unique_ptr<Viewable> owned = ReleaseObject(object);
+    owned.reset();
+  }
   document_filters_.clear();
   variable_filters_.clear();
+  collection_ = nullptr;
   status_filters_.clear();
+  RemoveAllTopologyMonitors();
+  DestroyObjects();
   if (solver_) {
     if (SimulationCase* the_case = Case()) {
       if (the_case->MainSolver() == solver_.get()) the_case->SetMainSolver(nullptr);
@@ -157,26 +210,27 @@ FlowSheetObject* FlowSheet::AddFlowObject(std::unique_ptr<FlowSheetObject> objec
   }
   FlowSheetObject* raw = object.get();
   raw->SetFlowSheet(this);
-  raw->SetHolder(this);
-  owned_.push_back(std::move(object));
+  AdoptObject(std::move(object));
   members_.push_back(raw);
+  if (collection_ != nullptr) collection_->Append(raw);
+  BroadcastAddedViewable(raw);
   return raw;
 }
 
 std::unique_ptr<FlowSheetObject> FlowSheet::RemoveFlowObject(FlowSheetObject* object) {
-  auto it = std::find_if(owned_.begin(), owned_.end(), [&](const auto& p) { return p.get() == object; });
-  if (it == owned_.end()) return nullptr;
-  std::unique_ptr<FlowSheetObject> out = std::move(*it);
-  owned_.erase(it);
+  if (object == nullptr || !IsMember(object) || !OwnsObject(object)) return nullptr;
   members_.erase(std::remove(members_.begin(), members_.end(), object), members_.end());
+  if (collection_ != nullptr) collection_->Remove(object);
   if (last_created_ == object) last_created_ = nullptr;
-  if (out->GetHolder() == this) out->SetHolder(nullptr);
-  return out;
+  std::unique_ptr<Viewable> released = ReleaseObject(object);
+  BroadcastRemovedViewable(object);
+  return std::unique_ptr<FlowSheetObject>(static_cast<FlowSheetObject*>(released.release()));
 }
 
 bool FlowSheet::DestroyHeldObject(Viewable& object) {
   auto* member = dynamic_cast<FlowSheetObject*>(&object);
-  if (member == nullptr) return false;
+  if (member == nullptr || !IsMember(member)) return ObjectManager::DestroyHeldObject(object);
+  DisconnectAttachedOptObjects(member);
   std::unique_ptr<FlowSheetObject> owned = RemoveFlowObject(member);
   if (!owned) return false;
   owned.reset();
@@ -207,7 +261,8 @@ FlowSheetObject* FlowSheet::FindFlowObj(std::string_view type_name, const Text& 
   return FindFlowObj(type, name, deep);
 }
 
-bool FlowSheet::IsNameUnique(const ObjectTypeInfo* type, const Text& name, const FlowSheetObject* except) const {
+bool FlowSheet::IsNameUnique(const ObjectTypeInfo* type, const Text& name,
+                             const FlowSheetObject* except) const {
   for (FlowSheetObject* object : members_) {
     if (object != except && (type == nullptr || object->IsA(type)) && object->GetName() == name) return false;
   }
@@ -261,7 +316,8 @@ unsigned FlowSheet::NObjects(std::string_view type_name) const {
   return type == nullptr ? 0 : NObjects(type);
 }
 
-void FlowSheet::BuildObjectList(std::vector<FlowSheetObject*>& list, const ObjectTypeInfo* type, bool deep) const {
+void FlowSheet::BuildObjectList(std::vector<FlowSheetObject*>& list, const ObjectTypeInfo* type,
+                                bool deep) const {
   for (FlowSheetObject* object : members_) {
     if (type == nullptr || object->IsA(type)) list.push_back(object);
   }
@@ -288,11 +344,84 @@ void FlowSheet::BuildStatusObjectList() const {
   std::vector<FlowSheetObject*> list;
   BuildObjectList(list, &FlowSheetObject::Type(), true);
   for (FlowSheetObject* object : list) {
-    const int level = object->GetViewableStatus();
+    const int level = object->GetStatusOfObject(object);
     if (level >= 0 && level < static_cast<int>(status_filters_.size())) {
       status_filters_[static_cast<std::size_t>(level)]->Add(object);
     }
   }
+}
+
+namespace {
+
+// Appends the members of `part` that `into` does not list yet; `into` is made when needed.
+void Merge(std::unique_ptr<FlowSheetObjectStoredList>& into, std::unique_ptr<FlowSheetObjectStoredList> part,
+           Viewable* owner) {
+  if (!part) return;
+  if (!into) into = std::make_unique<FlowSheetObjectStoredList>(owner);
+  for (Viewable* member : part->Entries()) {
+    if (!into->Contains(member)) into->Append(member);
+  }
+}
+
+std::unique_ptr<FlowSheetObjectStoredList> NullWhenEmpty(std::unique_ptr<FlowSheetObjectStoredList> list) {
+  if (list && list->Empty()) list.reset();
+  return list;
+}
+
+}  // namespace
+
+std::unique_ptr<FlowSheetObjectStoredList> FlowSheet::GetOptObjColl(const ObjectTypeInfo* type,
+                                                                    FlowSheetObject* object,
+                                                                    bool flag) const {
+  auto* self = const_cast<FlowSheet*>(this);
+  auto list = std::make_unique<FlowSheetObjectStoredList>(self);
+  for (FlowSheetObject* member : members_) {
+    if (!IsOptObjectOfType(member, type)) continue;
+    if (object != nullptr && !member->IsTheObjectHooked(object, flag)) continue;
+    if (!list->Contains(member)) list->Append(member);
+  }
+  return NullWhenEmpty(std::move(list));
+}
+
+std::unique_ptr<FlowSheetObjectStoredList> FlowSheet::GetHookedOptObjColl(const ObjectTypeInfo* type,
+                                                                          bool flag) const {
+  auto* self = const_cast<FlowSheet*>(this);
+  std::unique_ptr<FlowSheetObjectStoredList> result;
+  for (FlowSheetObject* member : members_) {
+    if (member->IsA("TemplateBaseOpObject")) {
+      if (FlowSheet* sub = member->GetSubFlowSheet())
+        Merge(result, sub->GetHookedOptObjColl(type, flag), self);
+    }
+    Merge(result, member->GetOptObjColl(type, nullptr, flag), self);
+  }
+  return NullWhenEmpty(std::move(result));
+}
+
+std::unique_ptr<FlowSheetObjectStoredList> FlowSheet::GetAllOptObjColl(const ObjectTypeInfo* type,
+                                                                       bool through_subs, bool flag) const {
+  auto* self = const_cast<FlowSheet*>(this);
+  std::unique_ptr<FlowSheetObjectStoredList> result;
+  if (through_subs) {
+    for (FlowSheetObject* member : members_) {
+      if (!member->IsA("FlowShtOwnerObject")) continue;
+      if (FlowSheet* sub = member->GetSubFlowSheet())
+        Merge(result, sub->GetAllOptObjColl(type, true, flag), self);
+    }
+  }
+  auto own = std::make_unique<FlowSheetObjectStoredList>(self);
+  for (FlowSheetObject* member : members_) {
+    if (IsOptObjectOfType(member, type)) own->Append(member);
+  }
+  Merge(result, std::move(own), self);
+  return NullWhenEmpty(std::move(result));
+}
+
+void FlowSheet::DisconnectAttachedOptObjects(FlowSheetObject* object) {
+  if (object == nullptr) return;
+  std::unique_ptr<FlowSheetObjectStoredList> hooked =
+      GetOptObjColl(FindObjectType("OptObject"), object, true);
+  if (!hooked) return;
+  for (Viewable* member : hooked->Entries()) member->DisconnectDeadObject(object);
 }
 
 namespace {
@@ -311,16 +440,26 @@ Viewable* FollowRest(Viewable* found, const VarDescription& desc) {
   const std::size_t colon = moniker.find(':', start);
   if (colon == std::string::npos) return found;
   const VarDescription rest(std::string_view(moniker).substr(colon));
-  if (desc.ObjectPath().size() > 1 || (rest.HasVariablePart() && rest.VarDescType() == VarDescription::kKindObject)) {
+  if (desc.ObjectPath().size() > 1 ||
+      (rest.HasVariablePart() && rest.VarDescType() == VarDescription::kKindObject)) {
     return found->AttachedObject(rest);
   }
   return found;
 }
 
+template <class T>
+Viewable* Raw(T* p) {
+  return p;
+}
+template <class T>
+Viewable* Raw(const std::unique_ptr<T>& p) {
+  return p.get();
+}
+
 template <class List>
 Viewable* FilterAt(const List& list, int index) {
   if (index < 0 || index >= static_cast<int>(list.size())) return nullptr;
-  return list[static_cast<std::size_t>(index)].get();
+  return Raw(list[static_cast<std::size_t>(index)]);
 }
 
 }  // namespace
@@ -330,7 +469,8 @@ Viewable* FlowSheet::AttachedObject(const VarDescription& desc) {
     const MonikerPart& part = FirstPart(desc);
     const int number = part.Offset(0);
     const int index = FilterIndex(part);
-    if (SameNameNoCase(part.Name().str(), "DocumentFilter") && (number == 485 || number == 488 || number == 489)) {
+    if (SameNameNoCase(part.Name().str(), "DocumentFilter") &&
+        (number == 485 || number == 488 || number == 489)) {
       return FollowRest(FilterAt(document_filters_, index), desc);
     }
     if (SameNameNoCase(part.Name().str(), "StatusFilter") && number == 486) {
@@ -466,27 +606,252 @@ bool FlowSheet::CanSupportObjectType(const ObjectTypeInfo* type) const {
   return true;
 }
 
-void FlowSheet::SetPreferredFeed(SolvableObject* stream) {
-  if (preferred_feed_ != nullptr && preferred_feed_ != preferred_product_) preferred_feed_->RemoveDeathPostee(this);
-  preferred_feed_ = stream;
-  if (stream != nullptr) stream->AddDeathPostee(this);
-}
-
-void FlowSheet::SetPreferredProduct(SolvableObject* stream) {
-  if (preferred_product_ != nullptr && preferred_product_ != preferred_feed_) {
-    preferred_product_->RemoveDeathPostee(this);
-  }
-  preferred_product_ = stream;
-  if (stream != nullptr) stream->AddDeathPostee(this);
-}
-
 void FlowSheet::DisconnectDeadObject(Viewable* dead) {
   if (dead != nullptr) {
-    if (dead == preferred_feed_) preferred_feed_ = nullptr;
-    if (dead == preferred_product_) preferred_product_ = nullptr;
+    for (SolvableObject** slot : {&preferred_feed_, &preferred_product_, &preferred_energy_,
+                                  &last_preferred_feed_, &last_preferred_product_}) {
+      if (dead == *slot) *slot = nullptr;
+    }
     if (dead == last_created_) last_created_ = nullptr;
   }
   SolvableObject::DisconnectDeadObject(dead);
+}
+
+// ---------------------------------------------------------------- store and recall
+
+bool FlowSheet::StoreClassData(BinaryFile& file) {
+  const ObjectManager& manager = *this;
+  if (!file.Write(static_cast<std::int32_t>(persisted_int_)) ||
+      !manager.StorePointerInternal(file, nullptr) ||  // the fluid package (none yet)
+      !manager.StorePointerInternal(file, collection_)) {
+    return false;
+  }
+  // The topology monitors that are objects of the store.
+  std::vector<const Viewable*> monitors;
+  for (TopologyMonitor* monitor : Monitors()) {
+    if (const auto* object = dynamic_cast<const Viewable*>(monitor)) monitors.push_back(object);
+  }
+  if (!file.Write(static_cast<std::uint32_t>(monitors.size()))) return false;
+  for (const Viewable* monitor : monitors) {
+    if (!manager.StorePointerInternal(file, monitor)) return false;
+  }
+  // The workbook-page list, the PFD manager and the desktop layout (none yet); no old fluid-package packet.
+  if (!manager.StorePointerInternal(file, nullptr) || !manager.StorePointerInternal(file, nullptr) ||
+      !manager.StorePointerInternal(file, nullptr) || !file.Write(std::uint8_t{0})) {
+    return false;
+  }
+  if (!file.Write(static_cast<std::uint8_t>(with_oil_streams_ ? 1 : 0)) ||
+      !manager.StorePointerInternal(file, nullptr) ||  // the case-study manager (none yet)
+      !manager.StorePointerInternal(file, solver_.get())) {
+    return false;
+  }
+  if (!file.Write(static_cast<std::uint32_t>(import_export_info_.size())) ||
+      !file.WriteBytes(import_export_info_.data(), import_export_info_.size())) {
+    return false;
+  }
+  if (!file.Write(static_cast<std::uint8_t>(local_solve_ ? 1 : 0)) ||
+      !file.Write(static_cast<std::int32_t>(status_list_option_)) ||
+      !file.Write(static_cast<std::int32_t>(document_filters_.size())) ||
+      !file.Write(static_cast<std::int32_t>(variable_filters_.size()))) {
+    return false;
+  }
+  for (const DocumentFilter* filter : document_filters_) {
+    if (!manager.StorePointerInternal(file, filter)) return false;
+  }
+  for (const VariableFilter* filter : variable_filters_) {
+    if (!manager.StorePointerInternal(file, filter)) return false;
+  }
+  return file.Write(static_cast<std::uint8_t>(locked_ ? 1 : 0)) && file.Write(lock_digest_);
+}
+
+namespace {
+
+bool ReadFlag(BinaryFile& file, bool& value) {
+  std::uint8_t byte = 0;
+  if (!file.Read(byte)) return false;
+  value = byte != 0;
+  return true;
+}
+
+}  // namespace
+
+bool FlowSheet::RecallClassData(BinaryFile& file) {
+  const int revision = file.CurrentChunkRevision();
+  if (revision >= 0 && revision != kRecordRevision) {
+    return file.Fail(fmt::format("the flowsheet record of {} has revision {}; this program reads revision {}",
+                                 GetName().str(), revision, kRecordRevision));
+  }
+  const ObjectManager& manager = *this;
+  std::int32_t persisted = 0;
+  Viewable* unused = nullptr;
+  if (!file.Read(persisted)) return false;
+  persisted_int_ = persisted;
+  if (!manager.RecallPointerInternal(file, unused, nullptr)) return false;  // the fluid package
+  Viewable* collection = nullptr;
+  if (!manager.RecallPointerInternal(file, collection, &FlowSheetObjectStoredList::Type())) return false;
+  collection_ = dynamic_cast<FlowSheetObjectStoredList*>(collection);
+  std::uint32_t monitor_count = 0;
+  if (!file.ReadCount(monitor_count, 4, kMaxStoredMonitors)) return false;
+  for (std::uint32_t i = 0; i < monitor_count; ++i) {
+    Viewable* monitor = nullptr;
+    if (!manager.RecallPointerInternal(file, monitor, nullptr)) return false;
+    if (auto* as_monitor = dynamic_cast<TopologyMonitor*>(monitor)) AddTopologyMonitor(as_monitor);
+  }
+  // The workbook-page list, the PFD manager and the desktop layout.
+  for (int i = 0; i < 3; ++i) {
+    if (!manager.RecallPointerInternal(file, unused, nullptr)) return false;
+  }
+  std::uint8_t old_packet = 0;
+  if (!file.Read(old_packet)) return false;
+  if (old_packet != 0) {
+    return file.Fail(
+        fmt::format("the flowsheet {} carries old fluid-package information, which this program "
+                    "does not keep",
+                    GetName().str()));
+  }
+  if (!ReadFlag(file, with_oil_streams_) || !manager.RecallPointerInternal(file, unused, nullptr))
+    return false;
+  // The solver: this program keeps the solver with the flowsheet and makes it afresh after a recall.
+  if (!manager.RecallPointerInternal(file, unused, nullptr)) return false;
+  std::uint32_t info_bytes = 0;
+  if (!file.ReadCount(info_bytes, 1, kMaxImportExportBytes)) return false;
+  std::vector<std::uint8_t> info(info_bytes);
+  if (!file.ReadBytes(info.data(), info.size())) return false;
+  if (!file.SkipFlag()) import_export_info_ = std::move(info);
+  std::int32_t option = 0;
+  if (!ReadFlag(file, local_solve_) || !file.Read(option)) return false;
+  status_list_option_ = option;
+  std::int32_t document_count = 0;
+  std::int32_t variable_count = 0;
+  if (!file.ReadCount(document_count, 4, kMaxStoredFilters) ||
+      !file.ReadCount(variable_count, 4, kMaxStoredFilters)) {
+    return false;
+  }
+  if (!file.CheckCount(
+          static_cast<std::uint64_t>(document_count) + static_cast<std::uint64_t>(variable_count), 4,
+          2ULL * kMaxStoredFilters, "filters")) {
+    return false;
+  }
+  document_filters_.clear();
+  variable_filters_.clear();
+  for (std::int32_t i = 0; i < document_count; ++i) {
+    Viewable* filter = nullptr;
+    if (!manager.RecallPointerInternal(file, filter, &DocumentFilter::Type())) return false;
+    if (auto* document = dynamic_cast<DocumentFilter*>(filter)) document_filters_.push_back(document);
+  }
+  for (std::int32_t i = 0; i < variable_count; ++i) {
+    Viewable* filter = nullptr;
+    if (!manager.RecallPointerInternal(file, filter, &VariableFilter::Type())) return false;
+    if (auto* variable = dynamic_cast<VariableFilter*>(filter)) variable_filters_.push_back(variable);
+  }
+  bool locked = false;
+  Text digest;
+  if (!ReadFlag(file, locked) || !file.Read(digest)) return false;
+  locked_ = locked;
+  lock_digest_ = digest;
+  return true;
+}
+
+bool FlowSheet::CheckRecalledPointers() const {
+  // The collection must be this flowsheet's own (a file may name another flowsheet's).
+  return OwnerViewable() != nullptr && collection_ != nullptr && OwnsObject(collection_);
+}
+
+bool FlowSheet::RecallFixUp() {
+  // The members are the flowsheet objects this flowsheet holds, in the order they were stored.
+  members_.clear();
+  for (Viewable* object : Objects()) {
+    auto* member = dynamic_cast<FlowSheetObject*>(object);
+    if (member == nullptr || !OwnsObject(member)) continue;
+    member->SetFlowSheet(this);
+    members_.push_back(member);
+    if (collection_ != nullptr && !collection_->Contains(member)) collection_->Append(member);
+  }
+  // The solver, named after the flowsheet.
+  if (!solver_) {
+    CreateSolver();
+  } else {
+    solver_->SetName(GetName() + "_Solver");
+  }
+  Viewable* owner = OwnerViewable();
+  SimulationCase* the_case = Case();
+  const bool owned_by_object = owner != nullptr && owner->IsA(type_names::kFlowSheetObject);
+  if (!owned_by_object && the_case != nullptr && !the_case->IsFPO(this)) the_case->AddFPO(this);
+  if (CalcLevel() == 1) CalcLevel(kDefaultCalcLevel);
+  // The flowsheet the case works in (its main flowsheet while it has no other) makes its solver active.
+  if (!owned_by_object && the_case != nullptr && owner == the_case) {
+    if (the_case->MainSolver() == nullptr) the_case->SetMainSolver(solver_.get());
+    if (the_case->ActiveSolver() == nullptr) {
+      the_case->SetActiveSolver(solver_.get());
+      solver_->SetActiveFlag(true);
+    }
+  }
+  // Only filters this flowsheet holds are kept, each once: a reference to another flowsheet's would outlive
+  // it, and a filter listed twice would be deleted twice.
+  auto keep_own = [&](auto& filters) {
+    std::vector<const Viewable*> seen;
+    std::erase_if(filters, [&](const Viewable* f) {
+      if (!OwnsObject(f) || std::find(seen.begin(), seen.end(), f) != seen.end()) return true;
+      seen.push_back(f);
+      return false;
+    });
+  };
+  keep_own(document_filters_);
+  keep_own(variable_filters_);
+  ResetTopologyMonitors();
+  FixUpDocumentFilters();
+  if (variable_filters_.empty()) AddDefaultVariableFilters();
+  return true;
+}
+
+void FlowSheet::ResetTopologyMonitors() {
+  // The monitors registered now are kept; a flowsheet registers none of its own yet.
+}
+
+void FlowSheet::FixUpDocumentFilters() {
+  auto named = [&](std::size_t index, const char* name) {
+    return index < document_filters_.size() && document_filters_[index]->GetName().EqualsNoCase(name);
+  };
+  auto add = [&](const char* type_name) { AddDocumentFilter(FindObjectType(type_name)); };
+  auto add_tail = [&] {
+    add("MLEUnitOpObject");
+    add("UpstreamOpFilterType");
+  };
+  switch (document_filters_.size()) {
+    case 0:
+      for (const char* type_name :
+           {"StreamObject", "VesselFilterType", "HeatTransferFilterType", "RotatingFilterType",
+            "PipingFilterType", "SolidsHandlingFilterType", "ReactorFilterType", "PrebuiltColumnFilterType",
+            "ShortCutColumnFilterType", "TemplateOpObject", "LogicalFilterType", "ExtensionObjectType",
+            "FlowShtObject", "ColumnOpObject"}) {
+        add(type_name);
+      }
+      add_tail();
+      break;
+    case 13:
+      add("ColumnOpObject");
+      add_tail();
+      break;
+    case 14:
+      if (!named(13, "Refinery Unit Ops")) {
+        DeleteDocumentFilter(13);
+        add("ColumnOpObject");
+      }
+      add_tail();
+      break;
+    case 15: {
+      if (named(13, "Refinery Unit Ops")) DeleteDocumentFilter(13);
+      if (!named(document_filters_.size() - 1, "User Unit Ops")) add("MLEUnitOpObject");
+      add("UpstreamOpFilterType");
+      break;
+    }
+    case 16:
+      if (named(13, "Refinery Unit Ops")) DeleteDocumentFilter(13);
+      if (!named(document_filters_.size() - 1, "Upstream Operations")) add("UpstreamOpFilterType");
+      break;
+    default:
+      break;
+  }
 }
 
 // ---------------------------------------------------------------- lock
@@ -513,8 +878,10 @@ bool FlowSheet::Unlock(const Text& password) {
   return true;
 }
 
-bool FlowSheet::AllowCreateDelete(const ObjectTypeInfo* type) const {
-  return !locked_ || IsLockExempt(type, true);
+bool FlowSheet::AllowCreateDelete(const ObjectTypeInfo* type, bool creating) const {
+  if (locked_ && !IsLockExempt(type, true)) return false;
+  SimulationCase* the_case = Case();
+  return the_case == nullptr || the_case->AllowCreateDelete(type, creating, const_cast<FlowSheet*>(this));
 }
 
 bool FlowSheet::AllowChangeConnectivity(const ObjectTypeInfo* type) const {
@@ -535,15 +902,24 @@ double FlowSheet::Value(const VarDescription& desc) {
     const int number = desc.Number();
     if (desc.Type() == kVarBoolean) {
       switch (number) {
-        case 400: return IsA(type_names::kColumnFlowSheet) ? 1.0 : 0.0;
-        case 405: return IsA(type_names::kColumnFlowSheet) || IsA("TemplateOpObject") ? 1.0 : 0.0;
-        case 408: return IntegratorRunning() ? 1.0 : 0.0;
-        case 409: return 0.0;
-        case 414: return local_solve_ ? 1.0 : 0.0;
-        case 416: return ac_mode_ != kNoAutoCreate ? 1.0 : 0.0;
-        case 417: return insert_upstream_ ? 1.0 : 0.0;
-        case 450: return locked_ ? 1.0 : 0.0;
-        default: break;
+        case 400:
+          return IsA(type_names::kColumnFlowSheet) ? 1.0 : 0.0;
+        case 405:
+          return IsA(type_names::kColumnFlowSheet) || IsA("TemplateOpObject") ? 1.0 : 0.0;
+        case 408:
+          return IntegratorRunning() ? 1.0 : 0.0;
+        case 409:
+          return 0.0;
+        case 414:
+          return local_solve_ ? 1.0 : 0.0;
+        case 416:
+          return ac_mode_ != kNoAutoCreate ? 1.0 : 0.0;
+        case 417:
+          return insert_upstream_ ? 1.0 : 0.0;
+        case 450:
+          return locked_ ? 1.0 : 0.0;
+        default:
+          break;
       }
     }
     if (desc.Type() == kVarSelection) {
@@ -596,10 +972,11 @@ Text FlowSheet::AttachedName(const Viewable* object) {
   }
   if (object != nullptr && object == solver_.get()) return "SolverObject.400";
   for (std::size_t i = 0; i < status_filters_.size(); ++i) {
-    if (status_filters_[i].get() == object) return FormattedText("StatusFilter.486.%d", 4 - static_cast<int>(i));
+    if (status_filters_[i].get() == object)
+      return FormattedText("StatusFilter.486.%d", 4 - static_cast<int>(i));
   }
   for (std::size_t i = 0; i < document_filters_.size(); ++i) {
-    if (document_filters_[i].get() == object) return FormattedText("DocumentFilter.488.%d", static_cast<int>(i));
+    if (document_filters_[i] == object) return FormattedText("DocumentFilter.488.%d", static_cast<int>(i));
   }
   return SolvableObject::AttachedName(object);
 }
@@ -626,7 +1003,8 @@ const ObjectTypeInfo* TypeFromToken(const Text& token) {
 bool FlowSheet::Message(const Text& command) {
   Text rest = command;
   const Text word = rest.Token();
-  if (word.EqualsNoCase("Create") || word.EqualsNoCase("CreateAndView") || word.EqualsNoCase("CreateFromPFD")) {
+  if (word.EqualsNoCase("Create") || word.EqualsNoCase("CreateAndView") ||
+      word.EqualsNoCase("CreateFromPFD")) {
     const Text type_token = rest.Token();
     const Text name = rest.Token();
     const ObjectTypeInfo* type = type_token.IsEmpty() ? picked_type_ : TypeFromToken(type_token);
@@ -639,8 +1017,8 @@ bool FlowSheet::Message(const Text& command) {
         CreateFlowSheetObjectOfType(type, this, name.IsEmpty() ? UniqueFlowObjectName(type) : name);
     if (object == nullptr) return false;
     last_created_ = object;
-    if (ac_mode_ != kNoAutoCreate && object->IsA(type_names::kMaterialStream) && preferred_product_ == nullptr &&
-        preferred_feed_ == nullptr) {
+    if (ac_mode_ != kNoAutoCreate && object->IsA(type_names::kMaterialStream) &&
+        preferred_product_ == nullptr && preferred_feed_ == nullptr) {
       SetPreferredFeed(object);
     }
     if (type->IsA("ColumnOpObject") && !object->Message("ReadDefaultTemplate")) {
@@ -701,9 +1079,7 @@ FlowSheetObject* FlowSheet::CreateConnectingStream(const ObjectTypeInfo* type) {
 
 FlowSheetObject* CreateFlowSheetObjectOfType(const ObjectTypeInfo* type, FlowSheet* flowsheet, Text name) {
   if (type == nullptr || flowsheet == nullptr) return nullptr;
-  SimulationCase* the_case = flowsheet->GetCase();
-  const bool case_allows = the_case == nullptr || the_case->AllowCreateDelete(type, true, flowsheet);
-  if (!case_allows || !flowsheet->AllowCreateDelete(type)) {
+  if (!flowsheet->AllowCreateDelete(type, true)) {
     ErrorMsg("NotAllowedInRuntimeVexor");
     return nullptr;
   }

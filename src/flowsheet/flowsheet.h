@@ -11,14 +11,17 @@
 #include <vector>
 
 #include "core/solvable_object.h"
+#include "framework/object_manager.h"
 #include "framework/object_type_info.h"
 #include "framework/text.h"
+#include "framework/topology_manager.h"
 #include "framework/viewable.h"
 
 namespace vexor {
 
 class DocumentFilter;
 class FlowSheetObject;
+class FlowSheetObjectStoredList;
 class StatusFilter;
 class VariableFilter;
 class FlowSheetSolver;
@@ -27,15 +30,22 @@ class ProcessStreamFactory;
 class SimulationCase;
 class UnitOpFactory;
 
-class FlowSheet : public SolvableObject, public ObjectHolder {
+// A flowsheet is the object manager of everything on it: its members, its object collection and its
+// document and variable filters are held (and owned) by it and stored and recalled with it.
+class FlowSheet : public SolvableObject, public ObjectManager, public TopologyManager {
  public:
   static const ObjectTypeInfo& Type();
   static constexpr int kDefaultCalcLevel = 2500;
 
   // Auto-create modes: 0 none, 1 attach downstream, 2 attach upstream, 3 insert downstream, 4 insert
   // upstream.
-  enum AutoCreateMode : int { kNoAutoCreate = 0, kAttachDownstream, kAttachUpstream, kInsertDownstream,
-                              kInsertUpstream };
+  enum AutoCreateMode : int {
+    kNoAutoCreate = 0,
+    kAttachDownstream,
+    kAttachUpstream,
+    kInsertDownstream,
+    kInsertUpstream
+  };
 
   // A new flowsheet named `name`, owned by `owner` (the case, or the operation that owns a sub-flowsheet);
   // `type` null means the flowsheet record. It creates its solver for the owning case.
@@ -56,6 +66,27 @@ class FlowSheet : public SolvableObject, public ObjectHolder {
   Text GetTag() const { return "TPL"; }
   Text GetCaseTitle() const { return "TemplateCase"; }
   Viewable* CastToClassType(std::string_view class_name) override;
+
+  // ---- object manager
+  ObjectManager* ObjectManagerPtr() override { return this; }
+  // The object collection (the members in the order they joined).
+  FlowSheetObjectStoredList* ObjectCollection() const { return collection_; }
+
+  // ---- store and recall of the flowsheet's class data (the type record's hooks call these)
+  bool StoreClassData(BinaryFile& file);
+  bool RecallClassData(BinaryFile& file);
+  bool CheckRecalledPointers() const;
+  bool RecallFixUp();
+  // The persisted integer of the record.
+  int PersistedInt() const { return persisted_int_; }
+  bool WithOilStreams() const { return with_oil_streams_; }
+  void SetWithOilStreams(bool on) { with_oil_streams_ = on; }
+  bool LocalSolve() const { return local_solve_; }
+  void SetLocalSolve(bool on) { local_solve_ = on; }
+  int StatusListOption() const { return status_list_option_; }
+  void SetStatusListOption(int option) { status_list_option_ = option; }
+  // Re-registers the monitors that watch this flowsheet's topology (none of its own yet).
+  void ResetTopologyMonitors();
 
   // ---- membership
   // Takes `object` into the flowsheet. Refused (the object is destroyed, null answered) when the case does
@@ -90,7 +121,8 @@ class FlowSheet : public SolvableObject, public ObjectHolder {
   unsigned NOpers() const { return NObjects("UnitOpObject"); }
   unsigned NColumns() const { return NObjects("ColumnOpObject"); }
   // Appends the members of `type`, with `deep` also those of the sub-flowsheets.
-  virtual void BuildObjectList(std::vector<FlowSheetObject*>& list, const ObjectTypeInfo* type, bool deep) const;
+  virtual void BuildObjectList(std::vector<FlowSheetObject*>& list, const ObjectTypeInfo* type,
+                               bool deep) const;
   int CountFlowObjectsOfType(const ObjectTypeInfo* type, bool deep) const;
   Viewable* FindIndexedFlowObjectOfType(const ObjectTypeInfo* type, int index, bool deep) const;
 
@@ -131,8 +163,37 @@ class FlowSheet : public SolvableObject, public ObjectHolder {
   void SetACMode(int mode) { ac_mode_ = mode; }
   SolvableObject* PreferredFeed() const { return preferred_feed_; }
   SolvableObject* PreferredProduct() const { return preferred_product_; }
-  void SetPreferredFeed(SolvableObject* stream);
-  void SetPreferredProduct(SolvableObject* stream);
+  SolvableObject* PreferredEnergy() const { return preferred_energy_; }
+  // The last non-null stream set as preferred feed or product (setting null leaves them).
+  SolvableObject* LastPreferredFeed() const { return last_preferred_feed_; }
+  SolvableObject* LastPreferredProduct() const { return last_preferred_product_; }
+  // Store the stream (null clears it); answer true.
+  bool SetPreferredFeed(SolvableObject* stream);
+  bool SetPreferredProduct(SolvableObject* stream);
+  // Turns automatic creation off (mode 0) and stores the stream; answers true.
+  bool SetPreferredEnergy(SolvableObject* stream);
+  SolvableObject* IsPreferredFeed() const { return preferred_feed_; }
+  SolvableObject* IsPreferredProduct() const { return preferred_product_; }
+  SolvableObject* IsPreferredEnergy() const { return preferred_energy_; }
+  // New material (energy) streams with default names; the preferred streams stay as they are.
+  FlowSheetObject* CreatePreferredFeed();
+  FlowSheetObject* CreatePreferredProduct();
+  FlowSheetObject* CreatePreferredEnergy();
+  // The preferred feed (or a new material stream), which then becomes the preferred product; the preferred
+  // feed is cleared.
+  SolvableObject* GetPreferredFeed();
+  // The preferred product (or a new material stream), which then becomes the preferred feed; the preferred
+  // product is cleared.
+  SolvableObject* GetPreferredProduct();
+  // The preferred energy stream (or a new energy stream); the preferred energy stream is cleared.
+  SolvableObject* GetPreferredEnergy();
+  // Attaches the last object created below the preferred feed (its product becomes the next preferred
+  // feed). False when cancelled ("CancelAutoAttach") or when there is no object to attach.
+  bool AutoAttachDown();
+  // The mirror image: above the preferred product (its feed becomes the next preferred product).
+  bool AutoAttachUp();
+  // Whether a preferred feed or product existed at the last automatic attachment.
+  bool AutoAttachAllowed() const { return auto_attach_allowed_; }
 
   // ---- lock
   bool IsLocked() const { return locked_; }
@@ -142,7 +203,9 @@ class FlowSheet : public SolvableObject, public ObjectHolder {
   bool Lock(const Text& password);
   // Unlocks when `password` matches the stored digest; false otherwise.
   bool Unlock(const Text& password);
-  virtual bool AllowCreateDelete(const ObjectTypeInfo* type) const;
+  // False while the lock forbids creating or deleting objects of `type` (spreadsheets, set and adjust
+  // operations and optimiser variables are exempt) or when the case's access control forbids it.
+  virtual bool AllowCreateDelete(const ObjectTypeInfo* type, bool creating = true) const;
   virtual bool AllowChangeConnectivity(const ObjectTypeInfo* type) const;
   virtual bool VariableAccessRestricted(Viewable* object, const VarDescription& desc) const;
 
@@ -154,11 +217,27 @@ class FlowSheet : public SolvableObject, public ObjectHolder {
   void DisconnectDeadObject(Viewable* dead) override;
 
   // ---- filters: 17 document filters, 11 variable filters and 5 status filters (levels 0 to 4)
-  const std::vector<std::unique_ptr<DocumentFilter>>& DocumentFilters() const { return document_filters_; }
-  const std::vector<std::unique_ptr<VariableFilter>>& VariableFilters() const { return variable_filters_; }
+  const std::vector<DocumentFilter*>& DocumentFilters() const { return document_filters_; }
+  const std::vector<VariableFilter*>& VariableFilters() const { return variable_filters_; }
   const std::vector<std::unique_ptr<StatusFilter>>& StatusFilters() const { return status_filters_; }
-  // Refills the status filters from the status of every flowsheet object here and below.
+  // Refills the status filters from the status of every flowsheet object here and below
+  // (`GetStatusOfObject`); the lists keep what a rebuild found until the next one.
   void BuildStatusObjectList() const;
+
+  // ---- optimiser-object collections: each is a new list owned by the caller, null when nothing was found;
+  // members appear once, in the order found. `OptObject` stands for every optimiser-object type; any other
+  // type must match exactly.
+  // The optimiser objects of this flowsheet of `type`; with `object`, only those hooked to it.
+  std::unique_ptr<FlowSheetObjectStoredList> GetOptObjColl(const ObjectTypeInfo* type,
+                                                           FlowSheetObject* object, bool flag) const;
+  // Every optimiser object of `type` hooked to an object of this flowsheet (sub-flowsheets of template
+  // operations first).
+  std::unique_ptr<FlowSheetObjectStoredList> GetHookedOptObjColl(const ObjectTypeInfo* type, bool flag) const;
+  // Every optimiser object of `type` here; with `through_subs` the sub-flowsheets' first.
+  std::unique_ptr<FlowSheetObjectStoredList> GetAllOptObjColl(const ObjectTypeInfo* type, bool through_subs,
+                                                              bool flag) const;
+  // Tells every optimiser object hooked to `object` that the object is dying.
+  void DisconnectAttachedOptObjects(FlowSheetObject* object);
   // "DocumentFilter.488.i" (485, 489), "StatusFilter.486.i" (status filter 4 - i; index 0 first rebuilds the
   // lists), "VariableFilter.400.i"; others go to the base.
   Viewable* AttachedObject(const VarDescription& desc) override;
@@ -178,17 +257,35 @@ class FlowSheet : public SolvableObject, public ObjectHolder {
  private:
   void InitMembers();
   void CreateSolver();
+  // Sets a stream slot and keeps this flowsheet registered for the death notice of every stream it names.
+  void SetStreamSlot(SolvableObject*& slot, SolvableObject* value);
+  bool NamesStream(const SolvableObject* stream) const;
+  void AddDocumentFilter(const ObjectTypeInfo* type);
+  void AddDefaultVariableFilters();
+  // Deletes the document filter at `index`.
+  void DeleteDocumentFilter(std::size_t index);
+  // The fix-ups of the document filters by their recalled number.
+  void FixUpDocumentFilters();
 
   std::unique_ptr<FlowSheetSolver> solver_;
-  std::vector<std::unique_ptr<DocumentFilter>> document_filters_;
-  std::vector<std::unique_ptr<VariableFilter>> variable_filters_;
+  // Held and owned by this flowsheet's object manager.
+  FlowSheetObjectStoredList* collection_ = nullptr;
+  std::vector<DocumentFilter*> document_filters_;
+  std::vector<VariableFilter*> variable_filters_;
   std::vector<std::unique_ptr<StatusFilter>> status_filters_;
-  std::vector<std::unique_ptr<FlowSheetObject>> owned_;
   std::vector<FlowSheetObject*> members_;
+  int persisted_int_ = 1;
+  bool with_oil_streams_ = false;
+  // What the import/export information block held when recalled, written back as it was.
+  std::vector<std::uint8_t> import_export_info_;
   FlowSheetObject* last_created_ = nullptr;
   int ac_mode_ = kNoAutoCreate;
   SolvableObject* preferred_feed_ = nullptr;
   SolvableObject* preferred_product_ = nullptr;
+  SolvableObject* preferred_energy_ = nullptr;
+  SolvableObject* last_preferred_feed_ = nullptr;
+  SolvableObject* last_preferred_product_ = nullptr;
+  bool auto_attach_allowed_ = true;
   bool locked_ = false;
   Text lock_digest_;
   bool insert_upstream_ = true;

@@ -3,23 +3,104 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "core/core_type_names.h"
 #include "flowsheet/flowsheet.h"
 #include "flowsheet/flowsheet_object.h"
+#include "framework/binary_file.h"
 #include "framework/name_compare.h"
+#include "framework/object_manager.h"
 #include "framework/variable_types.h"
 
 namespace vexor {
 
 namespace {
 
-const ObjectTypeInfo kDocumentFilterType(
-    {.name = "DocumentFilterObject", .class_name = "DocumentFilter", .parent = "ViewableObject",
-     .revision = 1, .flag_byte = 0, .flag_short = 1, .record_text = "docfilter.odf"});
-const ObjectTypeInfo kVariableFilterType(
-    {.name = "VariableFilterObject", .class_name = "VariableFilter", .parent = "ViewableObject",
-     .revision = 1, .flag_byte = 0, .flag_short = 1, .record_text = "varfilter.odf"});
-const ObjectTypeInfo kStatusFilterType({.name = "StatusFilterObject", .parent = "ViewableObject",
-                                        .flag_byte = 0, .flag_short = -1, .record_text = "docfilter.odf"});
+// The manager through which references are stored and read (the references live in the file's id table).
+const ObjectManager& ManagerOf(const Viewable& object) {
+  ObjectManager* manager = object.GetObjectManager();
+  return manager != nullptr ? *manager : TheGlobalObjectManager();
+}
+
+// A document filter stores the type it groups by (a type this program does not know reads back as the
+// unknown-object type, which groups nothing).
+bool StoreDocumentFilter(Viewable& object, BinaryFile& file) {
+  auto* filter = dynamic_cast<DocumentFilter*>(&object);
+  if (filter == nullptr) return file.Fail("a document-filter record of another class");
+  return ManagerOf(object).StoreObjectTypeInternal(file, filter->FilterType());
+}
+bool RecallDocumentFilter(Viewable& object, BinaryFile& file) {
+  auto* filter = dynamic_cast<DocumentFilter*>(&object);
+  if (filter == nullptr) return file.Fail("a document-filter record of another class");
+  const ObjectTypeInfo* type = nullptr;
+  if (!ManagerOf(object).RecallObjectTypeInternal(file, type)) return false;
+  filter->SetFilterType(type);
+  return true;
+}
+
+// A variable filter stores its kind and the objects picked for it.
+bool StoreVariableFilter(Viewable& object, BinaryFile& file) {
+  auto* filter = dynamic_cast<VariableFilter*>(&object);
+  if (filter == nullptr) return file.Fail("a variable-filter record of another class");
+  const ObjectManager& manager = ManagerOf(object);
+  if (!file.Write(static_cast<std::int32_t>(filter->Kind())) ||
+      !file.Write(static_cast<std::uint32_t>(filter->Entries().size()))) {
+    return false;
+  }
+  for (FlowSheetObject* entry : filter->Entries()) {
+    if (!manager.StorePointerInternal(file, entry)) return false;
+  }
+  return true;
+}
+bool RecallVariableFilter(Viewable& object, BinaryFile& file) {
+  auto* filter = dynamic_cast<VariableFilter*>(&object);
+  if (filter == nullptr) return file.Fail("a variable-filter record of another class");
+  const ObjectManager& manager = ManagerOf(object);
+  std::int32_t kind = 0;
+  std::uint32_t count = 0;
+  if (!file.Read(kind) || !file.ReadCount(count, 4)) return false;
+  if (kind < 0 || kind >= static_cast<std::int32_t>(VariableFilterNames().size())) {
+    return file.Fail("a variable filter of an unknown kind");
+  }
+  filter->SetKind(kind);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    Viewable* entry = nullptr;
+    if (!manager.RecallPointerInternal(file, entry, type_names::kFlowSheetObject)) return false;
+    filter->Add(dynamic_cast<FlowSheetObject*>(entry));
+  }
+  return true;
+}
+
+bool CheckFilterOwner(Viewable& object) {
+  return object.OwnerViewable() != nullptr && object.OwnerViewable()->CastToClassType("FlowSheet") != nullptr;
+}
+
+const ObjectTypeInfo kDocumentFilterType({.name = "DocumentFilterObject",
+                                          .class_name = "DocumentFilter",
+                                          .parent = "ViewableObject",
+                                          .revision = 1,
+                                          .flag_byte = 0,
+                                          .flag_short = 1,
+                                          .record_text = "docfilter.odf",
+                                          .create_for_recall = &CreateForRecall<DocumentFilter>,
+                                          .store = &StoreDocumentFilter,
+                                          .recall = &RecallDocumentFilter,
+                                          .check_recalled_pointers = &CheckFilterOwner});
+const ObjectTypeInfo kVariableFilterType({.name = "VariableFilterObject",
+                                          .class_name = "VariableFilter",
+                                          .parent = "ViewableObject",
+                                          .revision = 1,
+                                          .flag_byte = 0,
+                                          .flag_short = 1,
+                                          .record_text = "varfilter.odf",
+                                          .create_for_recall = &CreateForRecall<VariableFilter>,
+                                          .store = &StoreVariableFilter,
+                                          .recall = &RecallVariableFilter,
+                                          .check_recalled_pointers = &CheckFilterOwner});
+const ObjectTypeInfo kStatusFilterType({.name = "StatusFilterObject",
+                                        .parent = "ViewableObject",
+                                        .flag_byte = 0,
+                                        .flag_short = -1,
+                                        .record_text = "docfilter.odf"});
 
 // The object-path part of a moniker when it is "FlowSheetObject.<number>..." with one of `numbers`.
 const MonikerPart* ObjectIndexPart(const VarDescription& desc, std::initializer_list<int> numbers) {
@@ -31,7 +112,9 @@ const MonikerPart* ObjectIndexPart(const VarDescription& desc, std::initializer_
   return nullptr;
 }
 
-int IndexOf(const MonikerPart& part) { return part.NOffsets() > 1 && part.Offset(1) >= 0 ? part.Offset(1) : 0; }
+int IndexOf(const MonikerPart& part) {
+  return part.NOffsets() > 1 && part.Offset(1) >= 0 ? part.Offset(1) : 0;
+}
 
 // The rest of the moniker behind its first object part.
 VarDescription Rest(const VarDescription& desc) {
@@ -46,7 +129,8 @@ Viewable* Follow(Viewable* found, const VarDescription& desc) {
   if (found == nullptr) return nullptr;
   if (desc.HasObjectPart()) {
     const VarDescription rest = Rest(desc);
-    if (desc.ObjectPath().size() > 1 || (rest.HasVariablePart() && rest.VarDescType() == VarDescription::kKindObject)) {
+    if (desc.ObjectPath().size() > 1 ||
+        (rest.HasVariablePart() && rest.VarDescType() == VarDescription::kKindObject)) {
       return found->AttachedObject(rest);
     }
   }
@@ -64,19 +148,30 @@ Viewable* Entry(const List& list, int index) {
 int StatusResource(int level) { return 2132 + std::clamp(level, 0, 4); }
 
 const std::vector<const char*>& DocumentFilterTypeNames() {
-  static const std::vector<const char*> names = {
-      "StreamObject",        "VesselFilterType",     "HeatTransferFilterType",   "RotatingFilterType",
-      "PipingFilterType",    "SolidsHandlingFilterType", "ReactorFilterType",    "PrebuiltColumnFilterType",
-      "ShortCutColumnFilterType", "TemplateOpObject", "ComHydraulicOpObject",    "LogicalFilterType",
-      "ExtensionObjectType", "FlowShtObject",        "ColumnOpObject",           "MLEUnitOpObject",
-      "UpstreamOpFilterType"};
+  static const std::vector<const char*> names = {"StreamObject",
+                                                 "VesselFilterType",
+                                                 "HeatTransferFilterType",
+                                                 "RotatingFilterType",
+                                                 "PipingFilterType",
+                                                 "SolidsHandlingFilterType",
+                                                 "ReactorFilterType",
+                                                 "PrebuiltColumnFilterType",
+                                                 "ShortCutColumnFilterType",
+                                                 "TemplateOpObject",
+                                                 "ComHydraulicOpObject",
+                                                 "LogicalFilterType",
+                                                 "ExtensionObjectType",
+                                                 "FlowShtObject",
+                                                 "ColumnOpObject",
+                                                 "MLEUnitOpObject",
+                                                 "UpstreamOpFilterType"};
   return names;
 }
 
 const std::vector<const char*>& VariableFilterNames() {
-  static const std::vector<const char*> names = {"VapourFraction", "Temperature", "Pressure",    "MolarFlow",
-                                                 "MassFlow",       "LiqVolFlow",  "HeatFlow",    "Enthalpy",
-                                                 "Entropy",        "MoleFraction", "OtherVariables"};
+  static const std::vector<const char*> names = {
+      "VapourFraction", "Temperature", "Pressure", "MolarFlow",    "MassFlow",      "LiqVolFlow",
+      "HeatFlow",       "Enthalpy",    "Entropy",  "MoleFraction", "OtherVariables"};
   return names;
 }
 
@@ -93,6 +188,9 @@ DocumentFilter::DocumentFilter(FlowSheet* flowsheet, const ObjectTypeInfo* type)
     : Viewable(flowsheet, &kDocumentFilterType), flowsheet_(flowsheet), filter_type_(type) {
   if (type != nullptr) SetName(type->DisplayName().IsEmpty() ? type->Name() : type->DisplayName());
 }
+
+DocumentFilter::DocumentFilter(ObjectInstanceInfo& info)
+    : Viewable(info), flowsheet_(info.owner != nullptr ? dynamic_cast<FlowSheet*>(info.owner) : nullptr) {}
 
 std::vector<FlowSheetObject*> DocumentFilter::Objects() const {
   std::vector<FlowSheetObject*> list;
@@ -143,6 +241,11 @@ VariableFilter::VariableFilter(FlowSheet* flowsheet, int kind)
   const auto& names = VariableFilterNames();
   if (kind >= 0 && kind < static_cast<int>(names.size())) SetName(names[static_cast<std::size_t>(kind)]);
 }
+
+VariableFilter::VariableFilter(ObjectInstanceInfo& info)
+    : Viewable(info),
+      flowsheet_(info.owner != nullptr ? dynamic_cast<FlowSheet*>(info.owner) : nullptr),
+      kind_(0) {}
 
 void VariableFilter::Add(FlowSheetObject* object) {
   if (object == nullptr || std::find(entries_.begin(), entries_.end(), object) != entries_.end()) return;
@@ -196,12 +299,14 @@ void StatusFilter::DisconnectDeadObject(Viewable* dead) {
 }
 
 double StatusFilter::Value(const VarDescription& desc) {
-  if (!desc.HasObjectPart() && desc.VariableIs("ObjectStatus") && desc.Number() == 401) return StatusResource(level_);
+  if (!desc.HasObjectPart() && desc.VariableIs("ObjectStatus") && desc.Number() == 401)
+    return StatusResource(level_);
   return Viewable::Value(desc);
 }
 
 Viewable* StatusFilter::AttachedObject(const VarDescription& desc) {
-  if (const MonikerPart* part = ObjectIndexPart(desc, {487})) return Follow(Entry(entries_, IndexOf(*part)), desc);
+  if (const MonikerPart* part = ObjectIndexPart(desc, {487}))
+    return Follow(Entry(entries_, IndexOf(*part)), desc);
   return Viewable::AttachedObject(desc);
 }
 
@@ -215,7 +320,8 @@ void StatusFilter::Dimensions(const VarDescription& desc, DimInfo& dims) {
 
 Text StatusFilter::AttachedName(const Viewable* object) {
   auto it = std::find(entries_.begin(), entries_.end(), object);
-  if (it != entries_.end()) return FormattedText("FlowSheetObject.487.%d", static_cast<int>(it - entries_.begin()));
+  if (it != entries_.end())
+    return FormattedText("FlowSheetObject.487.%d", static_cast<int>(it - entries_.begin()));
   return Viewable::AttachedName(object);
 }
 

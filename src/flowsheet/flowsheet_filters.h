@@ -22,8 +22,10 @@ class DocumentFilter : public Viewable {
  public:
   static const ObjectTypeInfo& Type();
   DocumentFilter(FlowSheet* flowsheet, const ObjectTypeInfo* type);
+  explicit DocumentFilter(ObjectInstanceInfo& info);
 
   const ObjectTypeInfo* FilterType() const { return filter_type_; }
+  void SetFilterType(const ObjectTypeInfo* type) { filter_type_ = type; }
   // The objects of the filter's type in the flowsheet and its sub-flowsheets.
   std::vector<FlowSheetObject*> Objects() const;
 
@@ -36,15 +38,17 @@ class DocumentFilter : public Viewable {
 
  private:
   FlowSheet* flowsheet_;
-  const ObjectTypeInfo* filter_type_;
+  const ObjectTypeInfo* filter_type_ = nullptr;
 };
 
 class VariableFilter : public Viewable {
  public:
   static const ObjectTypeInfo& Type();
   VariableFilter(FlowSheet* flowsheet, int kind);
+  explicit VariableFilter(ObjectInstanceInfo& info);
 
   int Kind() const { return kind_; }
+  void SetKind(int kind) { kind_ = kind; }
   void Add(FlowSheetObject* object);
   const std::vector<FlowSheetObject*>& Entries() const { return entries_; }
   void DisconnectDeadObject(Viewable* dead) override;

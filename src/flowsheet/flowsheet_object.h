@@ -6,13 +6,47 @@
 // reports this object as a product, ".401.i" as a feed, ".402" either; "FlowSht.0" the flowsheet), and
 // carries the hooks that operations answer (feed and product tests, sub-flowsheet, reactions).
 
+#include <cstdint>
+#include <memory>
+#include <vector>
+
 #include "core/solvable_object.h"
+#include "framework/empty.h"
 #include "framework/object_type_info.h"
 
 namespace vexor {
 
+class BinaryFile;
 class FlowSheet;
+class FlowSheetObjectStoredList;
 class FlowSheetSolver;
+
+// The reaction bookkeeping every flowsheet object keeps for an attached reaction set: per-reaction and
+// per-component arrays that grow in blocks of kModNumber, and the scalars stored with them.
+struct FlowSheetObjectReactions {
+  static constexpr int kModNumber = 8;
+  // The capacity for `count` entries: kModNumber * (count div kModNumber + 1).
+  static int CapacityFor(int count) { return kModNumber * (count / kModNumber + 1); }
+
+  int count = 0;           // reactions of the set
+  int previous_count = 0;  // reactions when the arrays were last set up
+  int component_count = 0;
+  int reaction_capacity = 0;
+  int component_capacity = 0;
+  // Per reaction.
+  std::vector<double> percent_conversions, equilibrium_constants, estimated_extents, extents, actual_extents,
+      sum_actual_extents;
+  // Per component.
+  std::vector<double> inflows, total_rates, outflows, gibbs_free_energies;
+  double stored_real = kEmpty;
+  std::int32_t stored_int = 0;
+  double last_adiabatic_temperature = kEmpty;
+
+  // Allocates the six per-reaction arrays with the capacity for `n`, every entry empty.
+  void AllocateReactionArrays(int n);
+  // Allocates the four per-component arrays with the capacity for `c`, every entry empty.
+  void AllocateComponentArrays(int c);
+};
 
 class FlowSheetObject : public SolvableObject {
  public:
@@ -53,6 +87,96 @@ class FlowSheetObject : public SolvableObject {
   // ---- reactions (no reaction subsystem yet: no object has reactions)
   virtual bool HasReactions() const { return false; }
   virtual int NumberOfReactions() const { return 0; }
+  const FlowSheetObjectReactions& Reactions() const { return reactions_; }
+  FlowSheetObjectReactions& Reactions() { return reactions_; }
+  Viewable* GetReactionSet() const { return reaction_set_; }
+
+  // ---- stored state
+  const Text& GetNote() const { return note_; }
+  void SetNote(const Text& note) { note_ = note; }
+  bool DynInitialized() const { return dyn_initialized_; }
+  void SetDynInitialized(bool on) { dyn_initialized_ = on; }
+  bool PfDynInitialized() const { return pf_dyn_initialized_; }
+  void SetPfDynInitialized(bool on) { pf_dyn_initialized_ = on; }
+  bool ColumnStatus() const { return column_status_; }
+  void SetColumnStatus(bool on) { column_status_ = on; }
+  bool FailedToInit() const { return failed_to_init_; }
+  void SetFailedToInit(bool on) { failed_to_init_ = on; }
+  Viewable* GetUtility() const { return utility_; }
+
+  // ---- store and recall of this class level (the type record's hooks call these)
+  bool StoreClassData(BinaryFile& file);
+  bool RecallClassData(BinaryFile& file);
+  bool CheckRecalledPointers();
+  bool RecallFixUp();
+  // The reaction block of the record; derived objects may store more.
+  virtual bool StoreReactionInfo(BinaryFile& file);
+  virtual bool RecallReactionInfo(BinaryFile& file);
+
+  // ---- common variables and status
+  // Boolean 400 (has a reaction set), 401 (show stored reactions), 403 (complete), 404 (failed to
+  // initialise), 405 (integrator not running), 508 (not on a column flowsheet); ExtraData 222 (1);
+  // "FilterType" 400; "ObjectStatus" 400 (status icon); selection 400 (the variable set).
+  double Value(const VarDescription& desc) override;
+  void Specify(const VarDescription& desc, double value) override;
+  // "Notes" 400, "FilterTypeName" 400, "ToolTip" 200, "ComHydraulicLinkName" 400.
+  Text TextValue(const VarDescription& desc) override;
+  void SpecifyText(const VarDescription& desc, const Text& text) override;
+  // Ignored: "UnitOpIsIgnored" (1); else in steady state an incomplete object "NotSolved" (1); in dynamic
+  // mode an object whose initialisation failed "FailedToInitialize" (2).
+  void CollectViewableStatus() override;
+  // The status number shown for `object`: columns and column flowsheets by their "Attribute.500.1",
+  // otherwise the level of the object's first status entry (0 without one).
+  virtual int GetStatusOfObject(Viewable* object);
+  // True when the object's calculation is complete; the base is always complete.
+  virtual bool IsComplete() { return true; }
+  bool RxnShowStored() const { return rxn_show_stored_; }
+  int VariableSet() const { return variable_set_; }
+
+  // ---- optimiser objects
+  // The optimiser objects of `type` around this object (its feeds and products, then its attach list; with
+  // `deep` also those around neighbouring objects): a new list owned by the caller, null when none.
+  // `OptObject` stands for every optimiser-object type; any other type must match exactly.
+  virtual std::unique_ptr<FlowSheetObjectStoredList> GetOptObjColl(const ObjectTypeInfo* type,
+                                                                   Viewable* caller, bool deep);
+  // For optimiser objects: true when this object reads or sets values of `object`. False in the base.
+  virtual bool IsTheObjectHooked(const Viewable* /*object*/, bool /*flag*/) const { return false; }
+
+  // ---- neutral hooks for dynamics, optimisation, column topology and the hydraulics link
+  virtual bool ShouldAddToOptimizer(Viewable* /*optimizer*/) { return false; }
+  virtual void PreRunOptimization() {}
+  virtual void PostRunOptimization() {}
+  virtual bool DynWizardAction(Viewable* /*package*/) { return false; }
+  void pfSetDynInitialized(bool on) { pf_dyn_initialized_ = on; }
+  // True in dynamic mode, else IsComplete().
+  bool IsSolutionComplete();
+  // Marks the object as routed into a column and adds no stages.
+  virtual bool AddColumnStages(Viewable* /*column*/, int /*route*/) {
+    column_status_ = true;
+    return false;
+  }
+  virtual double AddColumnPumpDuty(Viewable* /*column*/) { return 0.0; }
+  virtual bool AddColumnPumpDutyDerivative(bool& flag, double& derivative, int /*kind*/, void* /*info*/) {
+    flag = true;
+    derivative = 0.0;
+    return true;
+  }
+  virtual bool ForgetDutyForPumpAround() { return false; }
+  virtual bool NeedSpecForPumpAround() { return false; }
+  virtual Viewable* ControlPort() { return nullptr; }
+  virtual void DynValve() {}
+  virtual void DeleteValve() {}
+  virtual bool PressGaugeExists() { return false; }
+  virtual double ReadPressGauge() { return kEmpty; }
+  virtual bool PressNode() { return false; }
+  virtual Viewable* GetComHydraulicLink() { return nullptr; }
+  virtual Text GetComHydraBSTRText() { return Text(); }
+  virtual bool PFDRestricted() { return false; }
+  virtual double ComputeVolumeForAH() { return 0.0; }
+
+  // ---- palette grouping
+  // The first filter type of the lookup table that this object's type is; `UnitOpFilterType` otherwise.
+  const ObjectTypeInfo* GetFilterType() const;
 
   // ---- ports
   Viewable* AttachedObject(const VarDescription& desc) override;
@@ -60,6 +184,7 @@ class FlowSheetObject : public SolvableObject {
   void Dimensions(const VarDescription& desc, DimInfo& dims) override;
   void VariableStatus(const VarDescription& desc, ModifyState& state, int& extra) override;
   Viewable* CastToClassType(std::string_view class_name) override;
+  void DisconnectDeadObject(Viewable* dead) override;
 
   // The walk of the attach list for port `number` (400 producers, 401 consumers, 402 either) with index
   // `index`: the index-th hit, else the last hit, else null. `count` (optional) gets the number of hits.
@@ -67,6 +192,23 @@ class FlowSheetObject : public SolvableObject {
 
  private:
   FlowSheet* flowsheet_ = nullptr;
+  Text note_;
+  bool dyn_initialized_ = false;
+  bool pf_dyn_initialized_ = false;
+  bool column_status_ = false;
+  bool failed_to_init_ = false;
+  bool rxn_show_stored_ = false;
+  int variable_set_ = -32767;
+  Viewable* reaction_set_ = nullptr;
+  Viewable* utility_ = nullptr;
+  FlowSheetObjectReactions reactions_;
 };
+
+// True when `candidate` counts as an optimiser object of `type`: of `OptObject` or a derived type when
+// `type` is `OptObject`, of exactly `type` otherwise.
+bool IsOptObjectOfType(const Viewable* candidate, const ObjectTypeInfo* type);
+
+// The lookup table of palette filter types, in the order GetFilterType tries them.
+const std::vector<const ObjectTypeInfo*>& FilterTypeLookupTable();
 
 }  // namespace vexor
