@@ -4,7 +4,10 @@
 #include <cmath>
 
 #include "core/cspec_info.h"
+#include "core/revision_branches.h"
 #include "core/solvable_object.h"
+#include "framework/binary_file.h"
+#include "framework/chunk_header.h"
 #include "framework/empty.h"
 
 namespace vexor {
@@ -43,6 +46,77 @@ void FlowEquationHelperArray::Reset() {
 
 bool FlowEquationHelperArray::SetOwner(SolvableObject* owner) {
   owner_ = owner;
+  return true;
+}
+
+bool FlowEquationHelperArray::Store(BinaryFile& file) const {
+  ChunkHeader chunk;
+  const std::size_t n = old_rho_.Size();
+  if (!chunk.Create(file, TRUNKBase, kStoreRevision)) return false;
+  if (!file.Write(static_cast<std::int32_t>(n))) return false;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!file.Write(old_rho_[i])) return false;
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!file.Write(previous_old_rho_[i]) || !file.Write(static_cast<std::int32_t>(damp_rho_count_[i])))
+      return false;
+  }
+  const bool optional = reference_flow_ != nullptr && previous_k_value_ != nullptr;
+  if (!file.Write(static_cast<std::uint8_t>(optional ? 1 : 0))) return false;
+  if (optional) {
+    for (std::size_t i = 0; i < n; ++i) {
+      if (!file.Write((*reference_flow_)[i]) || !file.Write((*previous_k_value_)[i])) return false;
+    }
+  }
+  if (!file.Write(oscillation_started_) || !file.Write(static_cast<std::int32_t>(rho_history_))) return false;
+  return chunk.Close();
+}
+
+bool FlowEquationHelperArray::Recall(BinaryFile& file) {
+  ChunkHeader chunk;
+  if (!chunk.Open(file, TRUNKBase, kStoreRevision)) return false;
+  const int revision = chunk.RelativeRevision(TRUNKBase);
+  std::int32_t n = 0;
+  if (!file.ReadCount(n, 8, kMaxEquations)) return false;
+  const auto count = static_cast<std::size_t>(n);
+  // Read into a copy: the live array changes only when the whole record was read.
+  HVector<double> old_rho(count, kEmpty);
+  HVector<double> previous(count, kEmpty);
+  HVector<int> counts(count, 0);
+  std::unique_ptr<HVector<double>> reference;
+  std::unique_ptr<HVector<double>> previous_k;
+  std::uint8_t oscillation = oscillation_started_;
+  std::int32_t history = rho_history_;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (!file.Read(old_rho[i])) return false;
+  }
+  if (revision >= 2) {
+    for (std::size_t i = 0; i < count; ++i) {
+      std::int32_t c = 0;
+      if (!file.Read(previous[i]) || !file.Read(c)) return false;
+      counts[i] = revision < 5 ? std::min(c, 10) : c;
+    }
+  }
+  if (revision >= 3) {
+    std::uint8_t optional = 0;
+    if (!file.Read(optional)) return false;
+    if (optional != 0) {
+      reference = std::make_unique<HVector<double>>(count, kEmpty);
+      previous_k = std::make_unique<HVector<double>>(count, kEmpty);
+      for (std::size_t i = 0; i < count; ++i) {
+        if (!file.Read((*reference)[i]) || !file.Read((*previous_k)[i])) return false;
+      }
+    }
+  }
+  if (revision >= 4 && (!file.Read(oscillation) || !file.Read(history))) return false;
+  if (!chunk.Close()) return false;
+  old_rho_ = std::move(old_rho);
+  previous_old_rho_ = std::move(previous);
+  damp_rho_count_ = std::move(counts);
+  reference_flow_ = std::move(reference);
+  previous_k_value_ = std::move(previous_k);
+  oscillation_started_ = oscillation;
+  rho_history_ = history;
   return true;
 }
 

@@ -6,6 +6,7 @@
 
 namespace vexor {
 
+class BinaryFile;
 class CSpecInfo;
 class SolvableObject;
 
@@ -41,6 +42,12 @@ class FlowEquationHelperArray {
   double DampedRho(double rho, double reference_flow, int i);
   void SetReferenceFlow(double flow, int i);
   double DampedKValue(double k, double flow, int i);
+
+  // One chunk on TRUNKBase at kStoreRevision. A failed recall leaves the array as it was.
+  static constexpr int kStoreRevision = 5;
+  static constexpr int kMaxEquations = 1 << 20;
+  bool Store(BinaryFile& file) const;
+  bool Recall(BinaryFile& file);
 
   void ConstructParams(CSpecInfo& info) const;
   void InitFrom(CSpecInfo& info);

@@ -192,7 +192,7 @@ void ProcessVariable::Calculate(const VarDescription& desc, double value, double
 }
 
 void ProcessVariable::CalculateChannel(const VarDescription& desc, double value, double tolerance,
-                                       int check_type, Channel channel, bool second) {
+                                       int check_type, Channel channel, bool second, bool traces) {
   if (chkbrk() == kUserBreak) {
     if (owner_ != nullptr) {
       if (FlowSheetSolver* own = owner_->Solver()) own->ShutDownSolver(true);
@@ -230,7 +230,7 @@ void ProcessVariable::CalculateChannel(const VarDescription& desc, double value,
     status.fresh = 1;
     owner_->VariableCalculated(false);
     calc_by = current;
-    TraceCalcByFlowsheet(current, second, false);
+    if (traces) TraceCalcByFlowsheet(current, second, false);
     if (!IsEmpty(stored) && std::fabs(stored - value) < 0.1 * tolerance) return;
     stored = value;
     if (calc_by == owner_) {
@@ -251,7 +251,7 @@ void ProcessVariable::CalculateChannel(const VarDescription& desc, double value,
   }
   double difference = stored - value;
   if (check == kToleranceRelative && std::fabs(stored) > kRelativeFloor) difference /= stored;
-  TraceCalcByFlowsheet(current, second, true);
+  if (traces) TraceCalcByFlowsheet(current, second, true);
   const bool bypass = the_case != nullptr && the_case->ByPassInconsistency();
   if (std::fabs(difference) > tolerance && !bypass) {
     if (!was_inconsistent) {

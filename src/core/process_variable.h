@@ -193,7 +193,7 @@ class ProcessVariable : public SolverVariable {
   // The calculation of a value into `channel`. `second` selects the second channel's visible value
   // (Value(0)) and diagnostics.
   void CalculateChannel(const VarDescription& desc, double value, double tolerance, int check_type,
-                        Channel channel, bool second);
+                        Channel channel, bool second, bool traces = true);
   // The erasure rule applied to one channel.
   void EraseChannel(SolvableObject* erasing, Channel channel);
   // The object manager through which references of this variable are stored and recalled.

@@ -4,10 +4,12 @@
 
 #include "case/simulation_case.h"
 #include "core/core_type_names.h"
+#include "core/object_inspector.h"
 #include "core/process_variable.h"
 #include "core/solvable_object.h"
 #include "dynamics/dynamic_flowsheet_solver.h"
 #include "flowsheet/flowsheet_solver.h"
+#include "framework/messages.h"
 #include "framework/name_compare.h"
 #include "framework/questions.h"
 #include "framework/settings.h"
@@ -199,7 +201,8 @@ void SolvableObject::Specify(const VarDescription& desc, double value) {
     return;
   }
   if (Names(desc, "ExtraData", 531)) {
-    if (std::isfinite(value) && std::fabs(value) < 2147483647.0) selected_correlation_index_ = static_cast<int>(value);
+    if (std::isfinite(value) && std::fabs(value) < 2147483647.0)
+      selected_correlation_index_ = static_cast<int>(value);
     return;
   }
   SimulationObject::Specify(desc, value);
@@ -211,11 +214,38 @@ Text SolvableObject::TextValue(const VarDescription& desc) {
 }
 
 void SolvableObject::VariableStatus(const VarDescription& desc, ModifyState& state, int& extra) {
+  if (Names(desc, "FluidPkg", 300) || Names(desc, "FluidPkg", 400)) {
+    // The package is inherited inside column, mass-balance and (later) electrolyte flowsheets.
+    Viewable* owner = OwnerViewable();
+    if (!IsA(type_names::kTemplateBaseOp) && !IsA(type_names::kFlowSheet) && owner != nullptr &&
+        owner->IsA(type_names::kFlowSheet)) {
+      const Viewable* flowsheet_owner = owner->OwnerViewable();
+      if (owner->IsA(type_names::kColumnFlowSheet) ||
+          (flowsheet_owner != nullptr && flowsheet_owner->IsA(type_names::kMassBalOp))) {
+        state = kModifyCalculated;
+        return;
+      }
+    }
+    SimulationCase* the_case = Case();
+    if (the_case != nullptr && (the_case->DynamicFlag() || the_case->SimCaseDynamic()) &&
+        IntegratorRunning()) {
+      state = kModifyCalculated;
+      return;
+    }
+    state = GetFluidPkgVar().HowCalculated().default_value != 0 ? kModifyDefault : kModifySpecified;
+    return;
+  }
   SimulationObject::VariableStatus(desc, state, extra);
 }
 
 bool SolvableObject::CanModifyVariable(const VarDescription& desc) {
   if (ProcessVariable* variable = Variable(desc)) return variable->CanSpecifyNow();
+  if (!desc.HasObjectPart() && desc.VariableIs("View")) {
+    // Views are changed in the build environments only.
+    SimulationCase* the_case = Case();
+    const int environment = the_case != nullptr ? the_case->Environment() : 0;
+    return environment == 1 || environment == 3;
+  }
   return SimulationObject::CanModifyVariable(desc);
 }
 
@@ -226,6 +256,14 @@ Viewable* SolvableObject::CalculatedBy(const VarDescription& desc) {
   return nullptr;
 }
 
-bool SolvableObject::GenMessage(MessageInfo& info) { return SimulationObject::GenMessage(info); }
+bool SolvableObject::GenMessage(MessageInfo& info) {
+  if (info.kind == kGenMessageObjectInspector && info.data != nullptr && !IsA(type_names::kFlowSheet)) {
+    auto* inspector = static_cast<ObjectInspector*>(info.data);
+    inspector->AddItem({FindString("OI_Connections"), FindString("OI_ConnectionsFlyBy"), Text(":"),
+                        Text("View LogicalConnectionsView")});
+    return true;
+  }
+  return SimulationObject::GenMessage(info);
+}
 
 }  // namespace vexor

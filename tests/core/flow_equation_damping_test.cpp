@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "core/cspec_info.h"
+#include "core/revision_branches.h"
+#include "framework/binary_file.h"
+#include "framework/chunk_header.h"
 #include "framework/empty.h"
 #include "framework/text_conversions.h"
 
@@ -161,6 +164,96 @@ TEST(FlowEquationHelperArrayTest, ResetKeepsHistory) {
   EXPECT_EQ(array.OldRho(0), kEmpty);
   EXPECT_EQ(array.ReferenceFlow(0), kEmpty);
   EXPECT_EQ(array.RhoHistory(), 1);
+}
+
+}  // namespace
+}  // namespace vexor
+
+namespace vexor {
+namespace {
+
+TEST(FlowEquationHelperArrayStoreTest, RoundTripKeepsHistoryAndReferenceFlows) {
+  AllocateRevisionBranches();
+  FlowEquationHelperArray a(3);
+  a.SetOldRho(0, 1.5);
+  a.SetPreviousOldRho(2, 7.25);
+  a.DampedRho(2.0, 10.0, 1);
+  a.SetReferenceFlow(4.0, 1);
+  BinaryFile out;
+  out.Create();
+  ASSERT_TRUE(a.Store(out)) << out.ErrorText();
+
+  FlowEquationHelperArray b;
+  BinaryFile in;
+  in.OpenBytes(out.TakeBytes());
+  ASSERT_TRUE(b.Recall(in)) << in.ErrorText();
+  ASSERT_EQ(b.Count(), 3);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(b.OldRho(i), a.OldRho(i));
+    EXPECT_EQ(b.PreviousOldRho(i), a.PreviousOldRho(i));
+    EXPECT_EQ(b.DampRhoCount(i), a.DampRhoCount(i));
+  }
+  EXPECT_TRUE(b.HasReferenceFlows());
+  EXPECT_DOUBLE_EQ(b.ReferenceFlow(1), 4.0);
+  EXPECT_EQ(b.RhoHistory(), a.RhoHistory());
+  EXPECT_EQ(b.OscillationStarted(), a.OscillationStarted());
+}
+
+// A record written before revision 5 kept larger counts; they come back capped at 10.
+TEST(FlowEquationHelperArrayStoreTest, RevisionFourCountsAreCappedAtTen) {
+  AllocateRevisionBranches();
+  BinaryFile out;
+  out.Create();
+  ChunkHeader chunk;
+  ASSERT_TRUE(chunk.Create(out, TRUNKBase, 4));
+  ASSERT_TRUE(out.Write(std::int32_t{1}));
+  ASSERT_TRUE(out.Write(2.0));
+  ASSERT_TRUE(out.Write(3.0));
+  ASSERT_TRUE(out.Write(std::int32_t{25}));
+  ASSERT_TRUE(out.Write(std::uint8_t{0}));
+  ASSERT_TRUE(out.Write(std::uint8_t{1}));
+  ASSERT_TRUE(out.Write(std::int32_t{-1}));
+  ASSERT_TRUE(chunk.Close());
+  FlowEquationHelperArray b;
+  BinaryFile in;
+  in.OpenBytes(out.TakeBytes());
+  ASSERT_TRUE(b.Recall(in)) << in.ErrorText();
+  EXPECT_EQ(b.DampRhoCount(0), 10);
+  EXPECT_DOUBLE_EQ(b.PreviousOldRho(0), 3.0);
+  EXPECT_TRUE(b.OscillationStarted());
+  EXPECT_EQ(b.RhoHistory(), -1);
+  EXPECT_FALSE(b.HasReferenceFlows());
+}
+
+TEST(FlowEquationHelperArrayStoreTest, DamagedRecordLeavesTheArrayAsItWas) {
+  AllocateRevisionBranches();
+  FlowEquationHelperArray a(2);
+  a.SetOldRho(0, 1.0);
+  BinaryFile out;
+  out.Create();
+  ASSERT_TRUE(a.Store(out));
+  std::vector<std::uint8_t> bytes = out.TakeBytes();
+  // A count larger than the record can hold.
+  bytes[ChunkHeader::kHeaderBytes] = 0xFF;
+  FlowEquationHelperArray b(1);
+  b.SetOldRho(0, 9.0);
+  BinaryFile in;
+  in.OpenBytes(bytes);
+  EXPECT_FALSE(b.Recall(in));
+  EXPECT_FALSE(in.ErrorText().empty());
+  ASSERT_EQ(b.Count(), 1);
+  EXPECT_DOUBLE_EQ(b.OldRho(0), 9.0);
+  BinaryFile again;
+  again.Create();
+  ASSERT_TRUE(a.Store(again));
+  const std::vector<std::uint8_t> good = again.TakeBytes();
+  for (std::size_t cut = 0; cut < good.size(); cut += 3) {
+    BinaryFile short_file;
+    short_file.OpenBytes(
+        std::vector<std::uint8_t>(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(cut)));
+    EXPECT_FALSE(b.Recall(short_file)) << "cut at " << cut;
+    EXPECT_DOUBLE_EQ(b.OldRho(0), 9.0);
+  }
 }
 
 }  // namespace
