@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "case/simulation_case.h"
+#include "case/simulation_case_file_header.h"
 #include "framework/empty.h"
 #include "framework/messages.h"
 #include "framework/packed_binary_file_header.h"
@@ -116,7 +117,10 @@ std::vector<std::unique_ptr<RegisteredFileType>>& GrammarFileTypes() {
 }
 
 std::function<std::unique_ptr<PackedBinaryFileHeader>()>& HeaderMaker() {
-  static std::function<std::unique_ptr<PackedBinaryFileHeader>()> maker;
+  static std::function<std::unique_ptr<PackedBinaryFileHeader>()> maker =
+      []() -> std::unique_ptr<PackedBinaryFileHeader> {
+    return std::make_unique<SimulationCaseFileHeader>();
+  };
   return maker;
 }
 

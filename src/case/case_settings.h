@@ -85,7 +85,7 @@ void GetOpenFilenamePrompt(FNPromptStruct& prompt);
 // Sets up the save-as dialog (option 53); `application_kind` is the case header's (1 plant, else process).
 void GetSaveAsFilenamePrompt(FNPromptStruct& prompt, int application_kind);
 
-// The maker of case file headers for dialogs and readers; set by the case file code (null until then).
+// The maker of the headers the dialogs read files with (a case file header unless set otherwise).
 void SetCaseFileHeaderMaker(std::function<std::unique_ptr<PackedBinaryFileHeader>()> maker);
 
 }  // namespace vexor

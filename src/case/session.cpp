@@ -9,6 +9,7 @@
 #include "case/case_file.h"
 #include "case/session_case_access.h"
 #include "case/simulation_case.h"
+#include "case/simulation_case_file_header.h"
 #include "case/xml_case.h"
 #include "core/revision_branches.h"
 #include "flowsheet/flowsheet.h"
@@ -80,6 +81,9 @@ const std::vector<std::unique_ptr<RegisteredFileType>>& RegisteredDocumentTypes(
 // Registered while the library loads, as the other static records are.
 const bool kDocumentTypesRegistered = !RegisteredDocumentTypes().empty();
 
+// The stamp of flowsheet files, which open as new cases.
+constexpr std::string_view kFlowSheetFileStamp = "---FlowSheet----";
+
 // The external cost-estimation product is not installed here.
 constexpr bool kCostEstimationInstalled = false;
 
@@ -123,12 +127,13 @@ CaseFileKind DetectCaseFileKind(std::string_view extension, std::string_view fir
     start.remove_prefix(1);
   }
   if (start.starts_with("<?xml")) return CaseFileKind::kXmlCase;
-  if (first_bytes.size() >= 16) {
-    const std::string_view stamp = first_bytes.substr(0, 16);
-    if (stamp == "SimulationCase10" || stamp == "SimulationCase.." || stamp == "---FlowSheet----") {
-      return CaseFileKind::kBinaryCase;
-    }
+  // Case files by the case header's stamps (current and older), flowsheet files by theirs.
+  SimulationCaseFileHeader header;
+  if (first_bytes.size() >= PackedBinaryFileHeader::kIDStampBytes &&
+      header.PackedBinaryFileHeader::MatchCustomFileHeader(first_bytes)) {
+    return CaseFileKind::kBinaryCase;
   }
+  if (first_bytes.starts_with(kFlowSheetFileStamp)) return CaseFileKind::kBinaryCase;
   return CaseFileKind::kNotACase;
 }
 

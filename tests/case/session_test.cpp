@@ -15,6 +15,7 @@
 #include "case/session_module.h"
 #include "case/session_translators.h"
 #include "case/simulation_case.h"
+#include "case/simulation_case_file_header.h"
 #include "flowsheet/flowsheet_solver.h"
 #include "framework/messages.h"
 #include "framework/questions.h"
@@ -423,6 +424,9 @@ TEST(CaseDialogTest, OpenDialogOfACaseListsSevenFiltersWithoutGrammarsOrTranslat
   EXPECT_EQ(prompt.title, FindString("SIMOpenTitle"));
   EXPECT_EQ(prompt.option, 5);
   EXPECT_EQ(FilterTypes(prompt), (std::vector<std::string>{"SIM", "Zelta", "XML", "VSP", "VFL", "BK?", "*"}));
+  ASSERT_TRUE(prompt.header_maker);
+  const std::unique_ptr<PackedBinaryFileHeader> header = prompt.header_maker();
+  EXPECT_NE(dynamic_cast<SimulationCaseFileHeader*>(header.get()), nullptr);
 }
 
 TEST(CaseDialogTest, GrammarsAndTranslatorsComeBeforeBackups) {
