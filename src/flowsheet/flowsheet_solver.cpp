@@ -13,6 +13,7 @@
 #include "flowsheet/simultaneous_solver.h"
 #include "flowsheet/solver_jump.h"
 #include "flowsheet/solver_numerical_errors.h"
+#include "flowsheet/solver_sound.h"
 #include "framework/messages.h"
 #include "framework/name_compare.h"
 #include "framework/questions.h"
@@ -439,6 +440,16 @@ void FlowSheetSolver::Solve() {
   }
   const auto elapsed =
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+  // A long solve is announced with a sound.
+  const double latency = GetConfigData("SolverAudiblationLatency", 120.0);
+  if (static_cast<double>(elapsed) > 1000.0 * latency && GetConfigData("PlaySound", 0) != 0) {
+    const Text sound = GetConfigString("SolverSound");
+    if (sound.IsEmpty()) {
+      SoundBeep(1);
+    } else {
+      PlaySoundFile(sound);
+    }
+  }
   if (SessionSwitches().trace_solve_time) {
     TraceWarning(MessageText("Solver-SolveTime", static_cast<double>(elapsed / 1000)).str());
   }
@@ -989,15 +1000,96 @@ Text FlowSheetSolver::TextValue(const VarDescription& desc) {
   return Viewable::TextValue(desc);
 }
 
+namespace {
+
+// The part of a description that names the attached object: its first object part, else its variable part.
+const MonikerPart& AttachmentPart(const VarDescription& desc) {
+  return desc.HasObjectPart() ? desc.ObjectPath().front() : desc.VariablePart();
+}
+
+// The rest of a moniker behind its first object part, as a description of its own (empty when none).
+VarDescription RestAfterFirstPart(const VarDescription& desc) {
+  if (!desc.HasObjectPart()) return VarDescription();
+  const Text moniker = desc.GetMoniker();
+  const std::string& text = moniker.str();
+  const std::size_t start = text.empty() ? 0 : (text[0] == ':' || text[0] == '/' ? 1 : 0);
+  const std::size_t colon = text.find(':', start);
+  if (colon == std::string::npos) return VarDescription();
+  return VarDescription(std::string_view(text).substr(colon));
+}
+
+bool PartIs(const MonikerPart& part, std::string_view name) {
+  return SameNameNoCase(part.Name().str(), name);
+}
+
+}  // namespace
+
 Viewable* FlowSheetSolver::AttachedObject(const VarDescription& desc) {
-  if (desc.Number() == 300 && desc.VariableIs("SimCase")) return case_;
-  if (desc.Number() == 300 && desc.VariableIs("DynamicSolver")) return DynamicSolver();
-  if (desc.VariableIs("SolvableObject")) {
-    if (desc.Number() == 300) return consistency_.first;
-    if (desc.Number() == 301) return consistency_.second;
-    if (desc.Number() == 302) return consistency_.executing;
+  if (desc.IsEmpty()) return Viewable::AttachedObject(desc);
+  const MonikerPart& part = AttachmentPart(desc);
+  const int number = part.Offset(0);
+  DynamicFlowSheetSolver* dyn = DynamicSolver();
+  Viewable* found = nullptr;
+  bool handled = true;
+  if (PartIs(part, "DynamicSolver") && number == 300) {
+    found = dyn;
+  } else if (PartIs(part, "Integrator") && number == 300) {
+    found = dyn != nullptr ? dyn->Integrator() : nullptr;
+  } else if (PartIs(part, "SimCase") && number == 300) {
+    found = case_;
+  } else if (PartIs(part, "FlowSheetObject") && number == 300) {
+    const int index = part.NOffsets() > 1 ? part.Offset(1) : 0;
+    if (dyn != nullptr && index >= 0 && static_cast<std::size_t>(index) < dyn->FailedInitObjects().size()) {
+      found = dyn->FailedInitObjects()[static_cast<std::size_t>(index)];
+    }
+  } else if (PartIs(part, "SolvableObject") && number == 300) {
+    found = consistency_.first;
+  } else if (PartIs(part, "SolvableObject") && number == 301) {
+    found = consistency_.second;
+  } else if (PartIs(part, "SolvableObject") && number == 302) {
+    found = consistency_.executing;
+  } else {
+    handled = false;
   }
-  return Viewable::AttachedObject(desc);
+  if (!handled) return Viewable::AttachedObject(desc);
+  if (found == nullptr) return nullptr;
+  // A moniker that goes on past the object found is resolved by that object.
+  const VarDescription rest = RestAfterFirstPart(desc);
+  if (!rest.IsEmpty() && (desc.ObjectPath().size() > 1 ||
+                          (rest.HasVariablePart() && rest.VarDescType() == VarDescription::kKindObject))) {
+    return found->AttachedObject(rest);
+  }
+  return found;
+}
+
+void FlowSheetSolver::Dimensions(const VarDescription& desc, DimInfo& dims) {
+  const MonikerPart& part = AttachmentPart(desc);
+  if (PartIs(part, "FlowSheetObject") && part.Offset(0) == 300) {
+    DynamicFlowSheetSolver* dyn = DynamicSolver();
+    dims.AddDim(dyn != nullptr ? static_cast<int>(dyn->FailedInitObjects().size()) : 0);
+    return;
+  }
+  Viewable::Dimensions(desc, dims);
+}
+
+Text FlowSheetSolver::AttachedName(const Viewable* object) {
+  DynamicFlowSheetSolver* dyn = DynamicSolver();
+  if (object != nullptr && dyn != nullptr) {
+    if (object == dyn) return Text("DynamicSolver.300");
+    if (object == dyn->Integrator()) return Text("Integrator.300");
+  }
+  return Viewable::AttachedName(object);
+}
+
+VariableType FlowSheetSolver::GetEDVarType(const VarDescription& desc) {
+  if (desc.Type() == kVarExtraData && (desc.Number() == 300 || desc.Number() == 301)) {
+    const VarDescription variable = consistency_.description.HasObjectPart()
+                                        ? consistency_.description.GetVariablePart()
+                                        : consistency_.description;
+    if (variable.Type() != kVarExtraData) return variable.Type();
+    return consistency_.first != nullptr ? consistency_.first->GetEDVarType(desc) : kUnknownVariableType;
+  }
+  return Viewable::GetEDVarType(desc);
 }
 
 // ---------------------------------------------------------------- log

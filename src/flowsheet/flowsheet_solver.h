@@ -252,6 +252,8 @@ class FlowSheetSolver : public Viewable, public SimultaneousSolverHost {
   bool DynInitialised(const SolvableObject* object) const;
   bool InitDynErrorViewOpen() const { return init_dyn_error_view_open_; }
   virtual bool EvalDeriv() { return true; }
+  // True while the case is being recalled.
+  virtual bool IsCaseRecalling() const;
 
   // ---- storage (the class data of the type record)
   // Forgetting, holding and active (one byte each), then references to the case and to the own dynamic
@@ -281,6 +283,9 @@ class FlowSheetSolver : public Viewable, public SimultaneousSolverHost {
   Text TextValue(const VarDescription& desc) override;
   Viewable* AttachedObject(const VarDescription& desc) override;
   void DisconnectDeadObject(Viewable* dead) override;
+  void Dimensions(const VarDescription& desc, DimInfo& dims) override;
+  Text AttachedName(const Viewable* object) override;
+  VariableType GetEDVarType(const VarDescription& desc) override;
 
   // ---- consistency view
   bool ConsistencyViewOpen() const { return consistency_view_open_; }

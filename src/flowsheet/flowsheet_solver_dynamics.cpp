@@ -37,6 +37,10 @@ bool InitObjectVector(SolvableObject* object) {
 
 }  // namespace
 
+bool FlowSheetSolver::IsCaseRecalling() const {
+  return case_ != nullptr && (case_->IsStoringOrRecalling() || case_->DoingOldStyleRecall());
+}
+
 bool FlowSheetSolver::DynInitialised(const SolvableObject* object) const {
   return std::find(dyn_initialised_.begin(), dyn_initialised_.end(), object) != dyn_initialised_.end();
 }
