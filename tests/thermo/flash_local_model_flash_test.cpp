@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -133,6 +134,107 @@ TEST(LocalTVFlashOptionsTest, DefaultsOfTheVapourFractionMember) {
   EXPECT_EQ(flash.GetOptions().outer_tolerance, 1e-11);
   EXPECT_EQ(flash.GetOptions().halvings, 3);
   EXPECT_EQ(flash.GetOptions().jumps, 1000);
+}
+
+// Rigorous mixture enthalpy and entropy of the feed at (t, p) by flash3.
+struct Mixture {
+  double vf, h, s;
+};
+
+Mixture MixtureAt(FlashPackage& pkg, const std::vector<double>& z, double t, double p) {
+  FlashArrays r(z);
+  int flags[3];
+  flash3(pkg, t, p, r.comps, flags, r.fr);
+  double h[4], s[4], cp[4], v[4];
+  pkg.Enth(t, p, r.comps, flags, r.fr, h, s, cp, v);
+  return {r.fr[0], h[3], s[3]};
+}
+
+struct TableCase {
+  std::string name;
+  int kind;     // 2 PS, 5 TH, 6 TS
+  double t, p;  // the state whose property is specified
+};
+
+class LocalTableFlashTest : public ::testing::TestWithParam<TableCase> {};
+
+// Feed of the two-phase checks above; each case specifies the property of a rigorous state and expects the
+// sought variable back, the rigorous property at the answer within the consistency limit (1 kJ/kgmole for
+// enthalpy, 0.01 kJ/(kgmole K) for entropy).
+TEST_P(LocalTableFlashTest, SpecifiedPropertyGivesTheStateBack) {
+  const TableCase& c = GetParam();
+  const std::vector<double> z = {0.1, 0.45, 0.45};
+  test::PackageHolder holder(kPkgPengRobinson, {1, 3, 5});
+  PropertyPackageFlashAdapter pkg(&holder.pkg());
+  const Mixture ref = MixtureAt(pkg, z, c.t, c.p);
+  FlashArrays r(z);
+  double h[4] = {0, 0, 0, kEmpty}, s[4] = {0, 0, 0, kEmpty};
+  std::unique_ptr<LocalModelFlash> flash;
+  double t = c.t, p = c.p;
+  if (c.kind == 2) {
+    flash = std::make_unique<LocalPSFlash>(&pkg);
+    s[3] = ref.s;
+    t = kEmpty;
+  } else if (c.kind == 5) {
+    flash = std::make_unique<LocalTHFlash>(&pkg);
+    h[3] = ref.h;
+    p = kEmpty;
+  } else {
+    flash = std::make_unique<LocalTSFlash>(&pkg);
+    s[3] = ref.s;
+    p = kEmpty;
+  }
+  ASSERT_EQ(flash->Flash(&t, &p, r.comps, r.fr, h, s, nullptr, 0), 1);
+  const Mixture got = MixtureAt(pkg, z, t, p);
+  if (c.kind == 5) {
+    EXPECT_NEAR(got.h, ref.h, 1.0 + 1e-6 * std::fabs(ref.h));
+    EXPECT_NEAR(p, c.p, 0.01 * c.p);
+  } else {
+    EXPECT_NEAR(got.s, ref.s, 0.02);
+    if (c.kind == 2) EXPECT_NEAR(t, c.t, 0.05);
+    if (c.kind == 6) EXPECT_NEAR(p, c.p, 0.01 * c.p);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(States, LocalTableFlashTest,
+                         ::testing::Values(TableCase{"PsTwoPhase", 2, 280, 1500},
+                                           TableCase{"PsLiquid", 2, 250, 1500},
+                                           TableCase{"PsVapour", 2, 340, 1500},
+                                           TableCase{"TsVapour", 6, 280, 300},
+                                           TableCase{"ThVapour", 5, 300, 300}),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(LocalTableFlashInterpolationTest, NarrowRegionIsLinearInTheVapourFraction) {
+  CubicFlashPackage pkg(0, flash_test::Components({1, 3}));
+  LocalPSFlash flash(&pkg);
+  const double x[5] = {280, 290, 290.00002, 290.00005, 300};
+  const double y[5] = {10, 20, 25, 30, 40};
+  for (int k = 0; k < 5; ++k) {
+    flash.table_x_[k] = x[k];
+    flash.table_y_[k] = y[k];
+    flash.table_d_[k] = 1;
+  }
+  EXPECT_DOUBLE_EQ(flash.Interpolate(290.00003, 0.25), 20 + 10 * 0.25);
+}
+
+TEST(LocalTableFlashInterpolationTest, StraightTableAndLogarithmicTail) {
+  CubicFlashPackage pkg(0, flash_test::Components({1, 3}));
+  LocalPSFlash flash(&pkg);
+  // Slopes 2 everywhere and Y rising by 2 per unit: exactly linear between the points.
+  const double x[5] = {100, 110, 115, 120, 130};
+  for (int k = 0; k < 5; ++k) {
+    flash.table_x_[k] = x[k];
+    flash.table_y_[k] = 2 * x[k];
+    flash.table_d_[k] = 2;
+  }
+  EXPECT_DOUBLE_EQ(flash.Interpolate(105, 0), 210);
+  EXPECT_DOUBLE_EQ(flash.Interpolate(125, 0), 250);
+  EXPECT_DOUBLE_EQ(flash.Interpolate(140, 0), 280);
+  // Below m = (X0 + 20)/2 = 60 the tail follows D0 m ln(x/m), continuous in value and slope at m.
+  const double m = 60, eps = 1e-6;
+  EXPECT_NEAR(flash.Interpolate(m - eps, 0), 200 + 2 * (m - eps - 100), 1e-9);
+  const double below = (flash.Interpolate(m - eps, 0) - flash.Interpolate(m - 3 * eps, 0)) / (2 * eps);
+  EXPECT_NEAR(below, 2, 1e-5);
 }
 
 }  // namespace

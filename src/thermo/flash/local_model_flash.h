@@ -65,6 +65,12 @@ class LocalModelFlash : public FlashSolverBase {
   // All relative volatilities within 0.2 % of their mean.
   bool NarrowBoiling() const;
   double& Variable() { return fixed_pressure_ ? *t_ : *p_; }
+  // Refreshes the member's property table at the variable; false when it proves unusable (the base then
+  // clears the table flag). The base's own has no table.
+  virtual bool UpdateTable(double variable, double vf) {
+    (void)variable, (void)vf;
+    return false;
+  }
   // Phase enthalpy, entropy and heat capacity of the current split into the caller's arrays; the mixture
   // value of each is the fraction-weighted sum.
   void PhaseProperties();
@@ -87,6 +93,8 @@ class LocalModelFlash : public FlashSolverBase {
   double ln_kb_ = 0.0;
   std::vector<double> ln_k_, d_, alpha_;
   int iterations_ = 0;
+  bool table_usable_ = false;
+  double split_vf_ = 0.5;  // vapour fraction of the last split
 
  private:
   bool RigorousLnK(bool with_derivatives);
@@ -105,6 +113,61 @@ class LocalTVFlash : public LocalModelFlash {
   double SpecError(double vf) override { return vf - spec_; }
   bool CheckConsistency() override { return std::fabs(spec_ - vf_) <= 1e-5; }
   bool AcceptResult() override;
+};
+
+// The enthalpy and entropy members: a five-point table of the specified property along the sought variable
+// (below, at the low end, inside, at the high end and above the two-phase region of the local model), the
+// specification error read from it, start estimates and a one-dimensional search that places the variable
+// when the specification lies outside the two-phase region.
+class LocalTableFlash : public LocalModelFlash {
+ public:
+  // entropy: the specified property is the entropy, else the enthalpy.
+  LocalTableFlash(FlashPackage* package, bool fixed_pressure, int kind, bool entropy);
+
+  // Property - spec at the variable x and vapour fraction vf: the cached value, else the table, else the
+  // package at the split of vf.
+  double SpecErrorAt(double x, double vf, double* cache);
+  // The table's property at (x, vf), or -32767 when the table is empty.
+  double Interpolate(double x, double vf) const;
+
+  double table_x_[5], table_y_[5], table_d_[5];
+  double remembered_root_ = -32767.0;
+
+ protected:
+  bool IsSpecified() override;
+  double EstimateVariable() override;
+  double PhaseFractionAtSpec(double vf) override;
+  double SpecError(double vf) override;
+  bool CheckConsistency() override;
+  bool AcceptResult() override { return true; }
+  bool UpdateTable(double variable, double vf) override;
+
+  // Mixture property at x for the current split (slopes of the liquid and the vapour value into slopes[0]
+  // and slopes[1] when given).
+  double PropertyAt(double x, double* slopes);
+  // One-dimensional search of the variable in [lo, hi] from x0 at vapour fraction vf.
+  double Search(double lo, double hi, double x0, double vf, double tolerance);
+  void ClearTable();
+
+  bool entropy_;
+};
+
+// Pressure and entropy given, temperature sought.
+class LocalPSFlash : public LocalTableFlash {
+ public:
+  explicit LocalPSFlash(FlashPackage* package) : LocalTableFlash(package, true, 2, true) {}
+};
+
+// Temperature and enthalpy given, pressure sought.
+class LocalTHFlash : public LocalTableFlash {
+ public:
+  explicit LocalTHFlash(FlashPackage* package) : LocalTableFlash(package, false, 5, false) {}
+};
+
+// Temperature and entropy given, pressure sought.
+class LocalTSFlash : public LocalTableFlash {
+ public:
+  explicit LocalTSFlash(FlashPackage* package) : LocalTableFlash(package, false, 6, true) {}
 };
 
 }  // namespace vexor
