@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "case/session.h"
 #include "case/session_cli.h"
 #include "case/session_module.h"
 #include "engine_version.h"
@@ -50,7 +51,10 @@ int main(int argc, char** argv) {
     case vexor::ParseOutcome::kRun:
       break;
   }
-  if (line.version) std::printf("vexor %s\n", vexor::EngineVersion());
+  if (line.version) {
+    std::printf("vexor %s\n", vexor::EngineVersion());
+    std::printf("%s\n", vexor::OrvanelSession::VersionText(true, true).c_str());
+  }
   if (line.self_check) {
     const int result = SelfCheck();
     if (result != 0 || line.case_path.IsEmpty()) return result;

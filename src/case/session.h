@@ -98,7 +98,7 @@ class OrvanelSession : public Session {
   // ---- version and About texts (session_about.cpp)
   // "Version 2004", with the program name in front when `with_name`; then " (13.1.0.6150)" when `full`,
   // else " (13.1)".
-  Text VersionText(bool full, bool with_name) const;
+  static Text VersionText(bool full, bool with_name);
   int BuildNumber() const { return kBuildNumber; }
   Text HelpAboutDetails() const;
   // The version of the external thermodynamics framework: "Not Found" when it is not installed.

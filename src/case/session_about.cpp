@@ -29,7 +29,7 @@ Text PrivateBuildText() { return Text(); }
 
 }  // namespace
 
-Text OrvanelSession::VersionText(bool full, bool with_name) const {
+Text OrvanelSession::VersionText(bool full, bool with_name) {
   Text version = FormattedText("Version %d", kMarketingVersion);
   if (with_name) version = FormattedText("%s %s", VisibleProgramName(), version);
   if (full)

@@ -74,6 +74,7 @@ TEST(VexorCliTest, VersionAndHelpSucceed) {
   const RunResult version = RunVexor({"--version"});
   EXPECT_EQ(version.exit_code, 0);
   EXPECT_EQ(version.out.rfind("vexor ", 0), 0U) << version.out;
+  EXPECT_NE(version.out.find("\nVEXOR Version 2004 (13.1.0.6150)\n"), std::string::npos) << version.out;
   const RunResult help = RunVexor({"--help"});
   EXPECT_EQ(help.exit_code, 0);
   EXPECT_NE(help.out.find("Usage: vexor"), std::string::npos);
