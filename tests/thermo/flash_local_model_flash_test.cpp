@@ -154,6 +154,9 @@ struct TableCase {
   std::string name;
   int kind;     // 2 PS, 5 TH, 6 TS
   double t, p;  // the state whose property is specified
+  // The sought variable is checked too (a compressed liquid's enthalpy hardly depends on pressure: any
+  // pressure that meets the specification within the consistency limit is an answer).
+  bool check_variable = true;
 };
 
 class LocalTableFlashTest : public ::testing::TestWithParam<TableCase> {};
@@ -188,7 +191,7 @@ TEST_P(LocalTableFlashTest, SpecifiedPropertyGivesTheStateBack) {
   const Mixture got = MixtureAt(pkg, z, t, p);
   if (c.kind == 5) {
     EXPECT_NEAR(got.h, ref.h, 1.0 + 1e-6 * std::fabs(ref.h));
-    EXPECT_NEAR(p, c.p, 0.01 * c.p);
+    if (c.check_variable) EXPECT_NEAR(p, c.p, 0.01 * c.p);
   } else {
     EXPECT_NEAR(got.s, ref.s, 0.02);
     if (c.kind == 2) EXPECT_NEAR(t, c.t, 0.05);
@@ -196,13 +199,13 @@ TEST_P(LocalTableFlashTest, SpecifiedPropertyGivesTheStateBack) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(States, LocalTableFlashTest,
-                         ::testing::Values(TableCase{"PsTwoPhase", 2, 280, 1500},
-                                           TableCase{"PsLiquid", 2, 250, 1500},
-                                           TableCase{"PsVapour", 2, 340, 1500},
-                                           TableCase{"TsVapour", 6, 280, 300},
-                                           TableCase{"ThVapour", 5, 300, 300}),
-                         [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    States, LocalTableFlashTest,
+    ::testing::Values(TableCase{"PsTwoPhase", 2, 280, 1500}, TableCase{"PsLiquid", 2, 250, 1500},
+                      TableCase{"PsVapour", 2, 340, 1500}, TableCase{"TsVapour", 6, 280, 300},
+                      TableCase{"ThVapour", 5, 300, 300}, TableCase{"ThTwoPhase", 5, 280, 1500},
+                      TableCase{"ThLiquid", 5, 280, 4000, false}, TableCase{"TsTwoPhase", 6, 280, 1500}),
+    [](const auto& info) { return info.param.name; });
 
 TEST(LocalTableFlashInterpolationTest, NarrowRegionIsLinearInTheVapourFraction) {
   CubicFlashPackage pkg(0, flash_test::Components({1, 3}));

@@ -178,6 +178,8 @@ int LocalModelFlash::Flash(double* t, double* p, double* const comps[4], double 
   for (int it = 1; it <= options_.max_outer; ++it) {
     iterations_ = it;
     const double old_var = var;
+    // A table that has not let the loop settle in half the passes is dropped: rigorous evaluations follow.
+    if (it > options_.max_outer / 2) table_usable_ = false;
     if (table_usable_) table_usable_ = UpdateTable(var, vf_);
     const double r = PhaseFractionAtSpec(vf_);
     double new_var;
