@@ -215,7 +215,7 @@ class SolvableObject : public SimulationObject, public FluidPkgOwner {
   bool RecallClassData(BinaryFile& file);
   bool RecallFixUp();
   // The revision the class data was recalled from (-1 when the object was not recalled).
-  int RecalledRevision() const { return recalled_revision_; }
+  int RecalledClassRevision() const { return recalled_revision_; }
   bool WasOnCalcStackWhenStored() const { return was_on_calc_stack_; }
   bool WasOnForgetStackWhenStored() const { return was_on_forget_stack_; }
   bool FluidPkgUserRegistered() const { return fluid_pkg_user_registered_; }

@@ -8,6 +8,7 @@
 #include "dynamics/dynamic_flowsheet_solver.h"
 #include "framework/binary_file.h"
 #include "framework/chunk_header.h"
+#include "framework/trace.h"
 #include "persist_test_objects.h"
 
 namespace vexor::testing {
@@ -158,6 +159,88 @@ TEST_F(DynamicStoreTest, DualVariableKeepsBothChannels) {
   EXPECT_EQ(ra->H().CalculatedBy2(), Recalled<PersistOp>("Flash"));
   EXPECT_EQ(ra->H().HowCalculated2().specified, 0);
   EXPECT_EQ(ra->H().HowCalculated2().known, 1);
+}
+
+}  // namespace
+}  // namespace vexor::testing
+
+namespace vexor::testing {
+namespace {
+
+struct TraceCase {
+  const char* name;
+  const char* calculator_parent;
+  bool traced;
+};
+
+const ObjectTypeInfo& TraceType(const char* name, const char* parent) {
+  static std::vector<std::unique_ptr<ObjectTypeInfo>> records;
+  if (const ObjectTypeInfo* found = FindObjectType(name)) return *found;
+  records.push_back(std::make_unique<ObjectTypeInfo>(
+      ObjectTypeSetup{.name = name, .class_name = std::string(name) + "Class", .parent = parent}));
+  return *records.back();
+}
+
+class CalcByTraceTest : public CaseFixture, public ::testing::WithParamInterface<TraceCase> {};
+
+TEST_P(CalcByTraceTest, FlowsheetCalculatorsAreReported) {
+  const TraceCase& c = GetParam();
+  const std::string type_name = std::string("TraceCalc") + c.name + "Object";
+  TestObject* calculator = Object(TraceType(type_name.c_str(), c.calculator_parent), "Calc");
+  TestStream* s = Stream("S");
+  SetReportSolverErrorsInProductBuild(true);
+  Solver().SetCurrentOper(calculator);
+  s->T().Calculate(s->T().GetVarDesc(), 10.0, kEmpty, kToleranceClassDefault, 0);
+  ClearShown();
+  // The consistency test of a second calculation.
+  s->T().Calculate(s->T().GetVarDesc(), 10.0, kEmpty, kToleranceClassDefault, 0);
+  Solver().SetCurrentOper(nullptr);
+  SetReportSolverErrorsInProductBuild(false);
+  bool traced = false;
+  for (const ShownItem& item : ShownItems()) {
+    if (item.text == Text("SOLVER ERR - CalcBy Set To Flowsheet")) traced = true;
+  }
+  EXPECT_EQ(traced, c.traced);
+}
+
+INSTANTIATE_TEST_SUITE_P(Calculators, CalcByTraceTest,
+                         ::testing::Values(TraceCase{"Operation", "UnitOpObject", false},
+                                           TraceCase{"FlowSheet", "FlowShtObject", true},
+                                           TraceCase{"ColumnFlowSheet", "ColumnFlowSheetObject", false},
+                                           TraceCase{"Adjust", "AdjustObject", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ProcessVariableStoreTest, FirstValueByAFlowsheetIsTracedWithItsNames) {
+  TestObject* flowsheet = Object(TestFlowSheetType(), "Main");
+  TestStream* s = Stream("Feed");
+  SetReportSolverErrorsInProductBuild(true);
+  ClearShown();
+  Solver().SetCurrentOper(flowsheet);
+  s->T().Calculate(s->T().GetVarDesc(), 10.0, kEmpty, kToleranceClassDefault, 0);
+  Solver().SetCurrentOper(nullptr);
+  SetReportSolverErrorsInProductBuild(false);
+  const std::vector<ShownItem> shown = ShownItems();
+  ASSERT_GE(shown.size(), 4U);
+  EXPECT_EQ(shown[0].text, Text("SOLVER ERR - CalcBy Set To Flowsheet"));
+  EXPECT_EQ(shown[2].text, Text("   - Owned By: Feed"));
+  EXPECT_EQ(shown[3].text, Text("   - Calc By: Main"));
+}
+
+ProcessVariable* IndexedOfTestStream(SolvableObject* stream, int index) {
+  auto* s = static_cast<TestStream*>(stream);
+  return index == 0 ? &s->P() : index == 1 ? &s->T() : nullptr;
+}
+int RangeOfTestStream(SolvableObject* /*stream*/) { return 2; }
+
+TEST_F(ProcessVariableStoreTest, IndexInStreamFindsTheVariableInItsStream) {
+  TestStream* s = Stream("S");
+  TestObject* op = Object(TestOpType(), "Op");
+  EXPECT_EQ(s->T().IndexInStream(), -1);  // no stream answers yet
+  ProcessVariable::SetStreamIndexHooks(&IndexedOfTestStream, &RangeOfTestStream);
+  EXPECT_EQ(s->T().IndexInStream(), 1);
+  EXPECT_EQ(s->P().IndexInStream(), 0);
+  EXPECT_EQ(op->X().IndexInStream(), -1);  // not a stream
+  ProcessVariable::SetStreamIndexHooks(nullptr, nullptr);
 }
 
 }  // namespace
