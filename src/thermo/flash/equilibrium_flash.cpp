@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "framework/empty.h"
+#include "thermo/flash/local_model_flash.h"
 #include "thermo/flash/phase_split.h"
 #include "thermo/flash/thermo_prop3.h"
 
@@ -354,8 +355,29 @@ int EquilibriumFlashClass::Flash(int kind, FlashCalculation* calc) {
     StableTpFlash(pkg, tt, pp, c, f, r);
     any_rejected = last_rejected_;
   };
-  const int result =
-      ThermoProp3(*package_, &t, &p, comps, calc->flags, fr, h, s, calc->cp_phase, calc->v_phase, false, tp);
+  // An entropy flash at given pressure starts its temperature search from the local-model estimate when
+  // that flash succeeds (feeds without solids only).
+  bool solve_t = false;
+  if (kind == kFlashPS) {
+    double solids = 0.0;
+    for (int i = 0; i < nc; ++i) {
+      if (package_->Component(i).solid) solids += calc->z[i];
+    }
+    if (solids <= 1e-6) {
+      std::vector<double> ly(nc), lx1(nc), lx2(nc), lz(calc->z);
+      double* lcomps[4] = {ly.data(), lx1.data(), lx2.data(), lz.data()};
+      double lfr[3] = {kEmpty, 0.0, 0.0};
+      double ls[4] = {kEmpty, kEmpty, kEmpty, calc->s};
+      double lt = kEmpty, lp = p;
+      LocalPSFlash local(package_);
+      if (local.Flash(&lt, &lp, lcomps, lfr, nullptr, ls, nullptr, 0) == 1) {
+        t = lt;
+        solve_t = true;
+      }
+    }
+  }
+  const int result = ThermoProp3(*package_, &t, &p, comps, calc->flags, fr, h, s, calc->cp_phase,
+                                 calc->v_phase, solve_t, tp);
   calc->prop3_result = result;
   calc->flash3_at_cap = last_info_.at_cap;
   calc->stability_rejected = any_rejected;
