@@ -7,6 +7,20 @@
 
 namespace vexor {
 
+namespace {
+
+// The case's own reader options when the case keeps them, else null.
+template <class C>
+CaseReaderOptions* OwnOptionsOf(C& sim_case) {
+  if constexpr (requires(C& c) { c.GetCaseReaderOptions(); }) {
+    return sim_case.GetCaseReaderOptions();
+  } else {
+    return nullptr;
+  }
+}
+
+}  // namespace
+
 bool IsXmlCaseFile(const Text& path) {
   FileName file(path.str());
   if (file.Extension().Upper() != "XML") return false;
@@ -33,8 +47,9 @@ std::unique_ptr<SimulationCase> ReadXmlCase(const Text& path, Viewable* owner, T
     return nullptr;
   }
   CaseReaderOptions options;
+  CaseReaderOptions* own = OwnOptionsOf(*sim_case);
   CXMLCaseReader reader(sim_case.get());
-  reader.SetOptions(&options);
+  reader.SetOptions(own != nullptr ? own : &options);
   if (!reader.ReadCaseFile(path, false, true, path)) {
     error = reader.LastError().IsEmpty() ? Text("cannot read ") + path : Text(path) + ": " + reader.LastError();
     return nullptr;
@@ -45,8 +60,9 @@ std::unique_ptr<SimulationCase> ReadXmlCase(const Text& path, Viewable* owner, T
 bool WriteXmlCase(SimulationCase& sim_case, const Text& path, Text& error) {
   error = Text();
   CaseReaderOptions options;
+  CaseReaderOptions* own = OwnOptionsOf(sim_case);
   CXMLCaseReader reader(&sim_case);
-  reader.SetOptions(&options);
+  reader.SetOptions(own != nullptr ? own : &options);
   reader.SetDocumentFile(path);
   if (!reader.WriteCaseFile(path)) {
     error = Text("cannot write ") + path;

@@ -437,7 +437,7 @@ void CXMLCaseReader::WriteObjectIdentity(const Viewable* object, bool linked, co
   if (linked && object != nullptr) name = Escaped(TaggedNameOf(object)) + ":Name";
   WriteTextElement(name_element, name);
   WriteTextElement("TaggedName", Escaped(TaggedNameOf(object)));
-  WriteTextElement("Type", TypeNameOf(object));
+  WriteTextElement("Type", Escaped(TypeNameOf(object)));
   if (const auto* fso = dynamic_cast<const FlowSheetObject*>(object)) {
     WriteTextElement("IsSolved", fso->AllDone() ? "True" : "False");
   }
@@ -751,7 +751,7 @@ void CXMLCaseReader::WriteArraySetRows(const CSpec& entry, bool linked) {
       if (linked) name = Escaped(TaggedNameOf(match)) + ":Name";
       *out_ += FormattedText("<Attachment><AttachmentName>%s</AttachmentName><TaggedName>%s</TaggedName>"
                              "<Type>%s</Type></Attachment>",
-                             name, Escaped(TaggedNameOf(match)), TypeNameOf(match))
+                             name, Escaped(TaggedNameOf(match)), Escaped(TypeNameOf(match)))
                    .str();
     }
     if (depth_ > 0) --depth_;
@@ -854,6 +854,13 @@ bool CXMLCaseReader::LoadAndReadNode(const Text& path, const Text& xpath, CSpecI
     return Fail(Text("bad node path ") + xpath);
   }
   if (!node) return false;
+  std::vector<std::pair<pugi::xml_node, int>> stack{{node, 1}};
+  while (!stack.empty()) {
+    auto [n, depth] = stack.back();
+    stack.pop_back();
+    if (depth > kMaxXmlCaseDepth) return Fail(FormattedText("element %s is nested too deeply", n.name()));
+    for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling()) stack.emplace_back(c, depth + 1);
+  }
   ReadParams(node, tree);
   return true;
 }
