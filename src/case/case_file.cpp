@@ -10,6 +10,7 @@
 #include "case/simulation_case.h"
 #include "case/simulation_case_file_header.h"
 #include "case/xml_case.h"
+#include "core/revision_branches.h"
 #include "flowsheet/flowsheet_solver.h"
 #include "framework/binary_file.h"
 #include "framework/file_name.h"
@@ -129,6 +130,7 @@ Text CaseBackupFileName(const Text& path, int index) {
 }
 
 bool StoreCase(SimulationCase& sim_case, SimulationCaseFileHeader& header, BinaryFile& file) {
+  AllocateRevisionBranches();  // records stored on a revision branch need their ranges
   header.SetRequiredBuildNumber(kCaseRequiredBuildNumber);
   header.SetBuildNumber(PackedBinaryFileHeader::kCurrentBuildNumber);
   header.SetFileStructureRevision(SimulationCaseFileHeader::kFileStructureRevision);
@@ -156,6 +158,7 @@ std::unique_ptr<SimulationCase> RecallCase(BinaryFile& file, Viewable* owner,
     Refuse(error, "BetaCaseReadFail");
     return nullptr;
   }
+  AllocateRevisionBranches();
   ObjectManager carrier(owner);
   if (!carrier.RecallObjects(file)) {
     error = MessageText("CaseFileRefused", file.Path(), file.ErrorText());

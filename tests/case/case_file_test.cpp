@@ -17,6 +17,7 @@
 #include "case/simulation_case.h"
 #include "case/simulation_case_file_header.h"
 #include "case/simulation_case_record.h"
+#include "flowsheet/flowsheet.h"
 #include "framework/binary_file.h"
 #include "framework/crc32.h"
 #include "framework/object_manager.h"
@@ -285,6 +286,38 @@ TEST_F(CaseFileTest, SaveThenOpenGivesBackTheCaseAndItsObjectTree) {
     EXPECT_EQ(item->values[2], -k);
     EXPECT_EQ(item->label, Text("item-" + std::to_string(k)));
     EXPECT_EQ(item->OwnerViewable(), sheet);
+    EXPECT_EQ(item->peer, k == 0 ? nullptr : items[static_cast<std::size_t>(k - 1)]);
+  }
+}
+
+TEST_F(CaseFileTest, FlowsheetWithTestObjectsComesBack) {
+  auto original = std::make_unique<FileTestCase>();
+  ObjectManager& objects = *original->ObjectManagerPtr();
+  auto* flowsheet = static_cast<FlowSheet*>(objects.AdoptObject(CreateMainFlowSheet(*original)));
+  flowsheet->SetName("Main");
+  FileTestItem* previous = nullptr;
+  for (int k = 0; k < 3; ++k) {
+    auto* item = static_cast<FileTestItem*>(
+        flowsheet->AdoptObject(std::make_unique<FileTestItem>(flowsheet, kFileTestItemType)));
+    item->SetName(Text("V-10" + std::to_string(k)));
+    item->count = 10 + k;
+    item->peer = previous;
+    previous = item;
+  }
+  Text error;
+  ASSERT_TRUE(Save(*original, "/cases/fs.vsc", error)) << error.str();
+  std::unique_ptr<SimulationCase> opened = Open("/cases/fs.vsc", error);
+  ASSERT_NE(opened, nullptr) << error.str();
+  std::vector<Viewable*> sheets = opened->ObjectManagerPtr()->GetObjectsOfType(&FlowSheet::Type());
+  ASSERT_EQ(sheets.size(), 1U);
+  auto* recalled = static_cast<FlowSheet*>(sheets[0]);
+  EXPECT_EQ(recalled->GetName(), "Main");
+  std::vector<Viewable*> items = recalled->GetObjectsOfType(&kFileTestItemType);
+  ASSERT_EQ(items.size(), 3U);
+  for (int k = 0; k < 3; ++k) {
+    auto* item = static_cast<FileTestItem*>(items[static_cast<std::size_t>(k)]);
+    EXPECT_EQ(item->GetName(), Text("V-10" + std::to_string(k)));
+    EXPECT_EQ(item->count, 10 + k);
     EXPECT_EQ(item->peer, k == 0 ? nullptr : items[static_cast<std::size_t>(k - 1)]);
   }
 }
