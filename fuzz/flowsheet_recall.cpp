@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "case/simulation_case.h"
+#include "core/revision_branches.h"
 #include "flowsheet/flowsheet.h"
 #include "flowsheet/flowsheet_filters.h"
 #include "flowsheet/flowsheet_object.h"
@@ -79,6 +80,7 @@ void WriteSeeds(const std::string& folder) {
 }  // namespace vexor
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
+  vexor::AllocateRevisionBranches();
   if (const char* folder = std::getenv("VEXOR_WRITE_SEEDS")) vexor::WriteSeeds(folder);
   return 0;
 }

@@ -79,6 +79,22 @@ const ObjectTypeInfo kComHydraulicEnabledKind = MakeKind("ComHydraulicEnabledTyp
 constexpr const char* kColumnOnlyTypes[] = {"TraySectionObject", "BPReboilerObject", "TotalCondenserObject",
                                             "PartialCondenserObject", "Condenser3OpObject"};
 
+constexpr const char* kPhaseNameKeys[] = {"OverallPhase", "VapourPhase",       "LiquidPhase",
+                                          "AqueousPhase", "SecondLiquidPhase", "MixedLiquidPhase",
+                                          "SolidPhase",   "ElectrolytePhase"};
+constexpr const char* kCutPoints[] = {
+    "Cut Pt-0.0%",   "Cut Pt-1.00%",  "Cut Pt-2.00%",  "Cut Pt-3.50%",  "Cut Pt-5.00%",  "Cut Pt-7.50%",
+    "Cut Pt-10.00%", "Cut Pt-12.50%", "Cut Pt-15.00%", "Cut Pt-17.50%", "Cut Pt-20.00%", "Cut Pt-25.00%",
+    "Cut Pt-30.00%", "Cut Pt-35.00%", "Cut Pt-40.00%", "Cut Pt-45.00%", "Cut Pt-50.00%", "Cut Pt-55.00%",
+    "Cut Pt-60.00%", "Cut Pt-65.00%", "Cut Pt-70.00%", "Cut Pt-75.00%", "Cut Pt-80.00%", "Cut Pt-85.00%",
+    "Cut Pt-90.00%", "Cut Pt-92.50%", "Cut Pt-95.00%", "Cut Pt-96.50%", "Cut Pt-98.00%", "Cut Pt-99.00%",
+    "Cut Pt-100.00%"};
+
+template <std::size_t N>
+const char* EntryAt(const char* const (&table)[N], int index) {
+  return index >= 0 && index < static_cast<int>(N) ? table[index] : nullptr;
+}
+
 bool SodiumReady() {
   static const bool ready = sodium_init() >= 0;
   return ready;
@@ -145,8 +161,9 @@ void FlowSheet::InitMembers() {
 }
 
 void FlowSheet::CreateSolver() {
-  solver_ = std::make_unique<FlowSheetSolver>(Case(), this);
+  solver_ = static_cast<FlowSheetSolver*>(AdoptObject(std::make_unique<FlowSheetSolver>(Case(), this)));
   solver_->SetName(GetName() + "_Solver");
+  solver_->AddDeathPostee(this);
 }
 
 FlowSheet::~FlowSheet() {
@@ -169,14 +186,24 @@ FlowSheet::~FlowSheet() {
   collection_ = nullptr;
   status_filters_.clear();
   RemoveAllTopologyMonitors();
-  DestroyObjects();
-  if (solver_) {
-    if (SimulationCase* the_case = Case()) {
-      if (the_case->MainSolver() == solver_.get()) the_case->SetMainSolver(nullptr);
-      if (the_case->ActiveSolver() == solver_.get()) the_case->SetActiveSolver(nullptr);
-    }
-    solver_.reset();
+  // The solver goes after everything else this flowsheet holds.
+  std::unique_ptr<Viewable> solver;
+  if (solver_ != nullptr) {
+    solver_->RemoveDeathPostee(this);
+    solver = ReleaseObject(solver_);
+    ForgetSolver();
   }
+  DestroyObjects();
+  solver.reset();
+}
+
+void FlowSheet::ForgetSolver() {
+  if (solver_ == nullptr) return;
+  if (SimulationCase* the_case = Case()) {
+    if (the_case->MainSolver() == solver_) the_case->SetMainSolver(nullptr);
+    if (the_case->ActiveSolver() == solver_) the_case->SetActiveSolver(nullptr);
+  }
+  solver_ = nullptr;
 }
 
 void FlowSheet::SetName(const Text& name) {
@@ -185,7 +212,7 @@ void FlowSheet::SetName(const Text& name) {
 }
 
 FlowSheetSolver* FlowSheet::Solver() const {
-  if (solver_) return solver_.get();
+  if (solver_ != nullptr) return solver_;
   return SolvableObject::Solver();
 }
 
@@ -486,6 +513,16 @@ Viewable* FlowSheet::AttachedObject(const VarDescription& desc) {
 }
 
 void FlowSheet::Dimensions(const VarDescription& desc, DimInfo& dims) {
+  if (!desc.IsEmpty() && !desc.HasObjectPart() && desc.Number() == 500) {
+    if (desc.VariableIs("CutPoint")) {
+      dims.AddDim(static_cast<int>(std::size(kCutPoints)));
+      return;
+    }
+    if (desc.VariableIs("Phasenames")) {
+      dims.AddDim(static_cast<int>(std::size(kPhaseNameKeys)));
+      return;
+    }
+  }
   if (!desc.IsEmpty()) {
     const MonikerPart& part = FirstPart(desc);
     if (SameNameNoCase(part.Name().str(), "DocumentFilter")) {
@@ -613,6 +650,7 @@ void FlowSheet::DisconnectDeadObject(Viewable* dead) {
       if (dead == *slot) *slot = nullptr;
     }
     if (dead == last_created_) last_created_ = nullptr;
+    if (dead == solver_) ForgetSolver();
   }
   SolvableObject::DisconnectDeadObject(dead);
 }
@@ -642,7 +680,7 @@ bool FlowSheet::StoreClassData(BinaryFile& file) {
   }
   if (!file.Write(static_cast<std::uint8_t>(with_oil_streams_ ? 1 : 0)) ||
       !manager.StorePointerInternal(file, nullptr) ||  // the case-study manager (none yet)
-      !manager.StorePointerInternal(file, solver_.get())) {
+      !manager.StorePointerInternal(file, solver_)) {
     return false;
   }
   if (!file.Write(static_cast<std::uint32_t>(import_export_info_.size())) ||
@@ -711,8 +749,8 @@ bool FlowSheet::RecallClassData(BinaryFile& file) {
   }
   if (!ReadFlag(file, with_oil_streams_) || !manager.RecallPointerInternal(file, unused, nullptr))
     return false;
-  // The solver: this program keeps the solver with the flowsheet and makes it afresh after a recall.
-  if (!manager.RecallPointerInternal(file, unused, nullptr)) return false;
+  // The solver; taken on at the fix-up.
+  if (!manager.RecallPointerInternal(file, recalled_solver_, &FlowSheetSolver::Type())) return false;
   std::uint32_t info_bytes = 0;
   if (!file.ReadCount(info_bytes, 1, kMaxImportExportBytes)) return false;
   std::vector<std::uint8_t> info(info_bytes);
@@ -768,11 +806,14 @@ bool FlowSheet::RecallFixUp() {
     if (collection_ != nullptr && !collection_->Contains(member)) collection_->Append(member);
   }
   // The solver, named after the flowsheet.
-  if (!solver_) {
-    CreateSolver();
-  } else {
-    solver_->SetName(GetName() + "_Solver");
+  // The solver the file named when this flowsheet holds it, else a new one; named after the flowsheet.
+  if (solver_ == nullptr && recalled_solver_ != nullptr && OwnsObject(recalled_solver_)) {
+    solver_ = recalled_solver_;
+    solver_->AddDeathPostee(this);
   }
+  recalled_solver_ = nullptr;
+  if (solver_ == nullptr) CreateSolver();
+  solver_->SetName(GetName() + "_Solver");
   Viewable* owner = OwnerViewable();
   SimulationCase* the_case = Case();
   const bool owned_by_object = owner != nullptr && owner->IsA(type_names::kFlowSheetObject);
@@ -780,9 +821,9 @@ bool FlowSheet::RecallFixUp() {
   if (CalcLevel() == 1) CalcLevel(kDefaultCalcLevel);
   // The flowsheet the case works in (its main flowsheet while it has no other) makes its solver active.
   if (!owned_by_object && the_case != nullptr && owner == the_case) {
-    if (the_case->MainSolver() == nullptr) the_case->SetMainSolver(solver_.get());
+    if (the_case->MainSolver() == nullptr) the_case->SetMainSolver(solver_);
     if (the_case->ActiveSolver() == nullptr) {
-      the_case->SetActiveSolver(solver_.get());
+      the_case->SetActiveSolver(solver_);
       solver_->SetActiveFlag(true);
     }
   }
@@ -897,6 +938,47 @@ bool FlowSheet::VariableAccessRestricted(Viewable* object, const VarDescription&
 
 // ---------------------------------------------------------------- variables
 
+void FlowSheet::Specify(const VarDescription& desc, double value) {
+  if (!desc.HasObjectPart()) {
+    const int number = desc.Number();
+    if (desc.Type() == kVarBoolean) {
+      switch (number) {
+        case 401:
+          if (value == 0.0) picked_type_ = nullptr;
+          keep_selection_ = value != 0.0;
+          return;
+        case 404:
+          with_oil_streams_ = value != 0.0;
+          return;
+        case 414:
+          local_solve_ = value != 0.0;
+          return;
+        case 416:
+          if (value == 1.0) {
+            ac_mode_ = kAttachDownstream;
+            SetPreferredProduct(nullptr);
+            SetPreferredFeed(nullptr);
+          } else if (value == 0.0) {
+            ac_mode_ = kNoAutoCreate;
+          }
+          return;
+        case 417:
+          insert_upstream_ = value != 0.0;
+          ac_mode_ = insert_upstream_ ? kInsertUpstream : kInsertDownstream;
+          return;
+        default:
+          break;
+      }
+    }
+    if (desc.Type() == kVarSelection && number == 452) {
+      status_list_option_ = static_cast<int>(value);
+      if (status_list_option_ == 1) BuildStatusObjectList();
+      return;
+    }
+  }
+  SolvableObject::Specify(desc, value);
+}
+
 double FlowSheet::Value(const VarDescription& desc) {
   if (!desc.HasObjectPart()) {
     const int number = desc.Number();
@@ -908,6 +990,12 @@ double FlowSheet::Value(const VarDescription& desc) {
           return IsA(type_names::kColumnFlowSheet) || IsA("TemplateOpObject") ? 1.0 : 0.0;
         case 408:
           return IntegratorRunning() ? 1.0 : 0.0;
+        case 401:
+          return keep_selection_ ? 1.0 : 0.0;
+        case 402:
+          return picked_type_ != nullptr ? 1.0 : 0.0;
+        case 404:
+          return with_oil_streams_ ? 1.0 : 0.0;
         case 409:
           return 0.0;
         case 414:
@@ -932,6 +1020,16 @@ double FlowSheet::Value(const VarDescription& desc) {
 
 Text FlowSheet::TextValue(const VarDescription& desc) {
   if (!desc.HasObjectPart() && desc.VariableIs("TagName")) return GetName();
+  if (!desc.HasObjectPart() && desc.Number() == 500) {
+    if (desc.VariableIs("Phasenames")) {
+      const char* key = EntryAt(kPhaseNameKeys, desc.Offset(1));
+      return key != nullptr ? FindString(key) : Text();
+    }
+    if (desc.VariableIs("CutPoint")) {
+      const char* text = EntryAt(kCutPoints, desc.Offset(1));
+      return text != nullptr ? Text(text) : Text();
+    }
+  }
   return SolvableObject::TextValue(desc);
 }
 
@@ -970,7 +1068,7 @@ Text FlowSheet::AttachedName(const Viewable* object) {
     }
     return Text(kind) + ".400(" + member->GetName().str() + ")";
   }
-  if (object != nullptr && object == solver_.get()) return "SolverObject.400";
+  if (object != nullptr && object == solver_) return "SolverObject.400";
   for (std::size_t i = 0; i < status_filters_.size(); ++i) {
     if (status_filters_[i].get() == object)
       return FormattedText("StatusFilter.486.%d", 4 - static_cast<int>(i));

@@ -56,7 +56,7 @@ class FlowSheet : public SolvableObject, public ObjectManager, public TopologyMa
 
   // ---- identity and structure
   void SetName(const Text& name) override;
-  FlowSheetSolver* GetSolver() const { return solver_.get(); }
+  FlowSheetSolver* GetSolver() const { return solver_; }
   FlowSheetSolver* Solver() const override;
   int DefaultCalcLevel() const override { return kDefaultCalcLevel; }
   // The flowsheet that holds this one's owner; null for the main flowsheet.
@@ -210,7 +210,11 @@ class FlowSheet : public SolvableObject, public ObjectManager, public TopologyMa
   virtual bool VariableAccessRestricted(Viewable* object, const VarDescription& desc) const;
 
   // ---- variables
+  // Boolean 400-417 and 450, Selection 452 (see the variable table of the flowsheet); others go to the base.
   double Value(const VarDescription& desc) override;
+  // Boolean 401 (keep selection), 404 (with oil streams), 414 (local solve), 416 (automatic attachment on or
+  // off), 417 (insert upstream); Selection 452 (status-list option; 1 rebuilds the status lists).
+  void Specify(const VarDescription& desc, double value) override;
   Text TextValue(const VarDescription& desc) override;
   void SpecifyText(const VarDescription& desc, const Text& text) override;
   Text AttachedName(const Viewable* object) override;
@@ -267,7 +271,12 @@ class FlowSheet : public SolvableObject, public ObjectManager, public TopologyMa
   // The fix-ups of the document filters by their recalled number.
   void FixUpDocumentFilters();
 
-  std::unique_ptr<FlowSheetSolver> solver_;
+  // Held and owned by this flowsheet's object manager, like the collection and the filters.
+  FlowSheetSolver* solver_ = nullptr;
+  // The solver a recall named, taken on at the fix-up when this flowsheet holds it.
+  FlowSheetSolver* recalled_solver_ = nullptr;
+  // Releases the solver from the case's main and active slots.
+  void ForgetSolver();
   // Held and owned by this flowsheet's object manager.
   FlowSheetObjectStoredList* collection_ = nullptr;
   std::vector<DocumentFilter*> document_filters_;

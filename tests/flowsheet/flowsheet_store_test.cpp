@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "case/simulation_case.h"
+#include "core/revision_branches.h"
 #include "flowsheet/flowsheet.h"
 #include "flowsheet/flowsheet_filters.h"
 #include "flowsheet/flowsheet_object.h"
@@ -46,6 +47,8 @@ std::vector<std::string> Names(const FlowSheet& fs) {
 // case.
 class FlowSheetStoreTest : public ::testing::Test {
  protected:
+  // The engine's revision branches, as the session allocates them when it starts.
+  static void SetUpTestSuite() { AllocateRevisionBranches(); }
   void SetUp() override { main_ = static_cast<FlowSheet*>(root_.AdoptObject(CreateMainFlowSheet(case_))); }
 
   FlowSheetObject* Create(const ObjectTypeInfo& type, const char* name) {
@@ -90,7 +93,7 @@ TEST_F(FlowSheetStoreTest, TheFlowsheetAnswersItselfAsObjectManagerAndHoldsItsMe
   ASSERT_NE(pump->GetHolder(), nullptr);
   EXPECT_TRUE(pump->GetHolder()->DestroyHeldObject(*pump));
   EXPECT_TRUE(main_->GetFlowObjectColn().empty());
-  EXPECT_EQ(main_->ObjectCount(), 1U + 17U + 11U);  // the collection and the filters
+  EXPECT_EQ(main_->ObjectCount(), 1U + 1U + 17U + 11U);  // the solver, the collection and the filters
   EXPECT_EQ(main_->ObjectCollection()->Count(), 0);
   std::unique_ptr<FlowSheetObject> valve = main_->RemoveFlowObject(Create(kStoredValve, "VLV-100"));
   ASSERT_NE(valve, nullptr);
@@ -110,6 +113,7 @@ TEST_F(FlowSheetStoreTest, RoundTripKeepsMembersRecordsSettingsAndFilters) {
   main_->SetStatusListOption(3);
   main_->SetWithOilStreams(true);
   main_->VariableFilters()[1]->Add(pump);
+  main_->GetSolver()->Holding(true);
 
   const std::vector<std::uint8_t> bytes = Store(root_);
   FlowSheet* back = Recall(bytes);
@@ -144,6 +148,8 @@ TEST_F(FlowSheetStoreTest, RoundTripKeepsMembersRecordsSettingsAndFilters) {
   // A solver of its own, named after the flowsheet, made the second case's main and active solver.
   ASSERT_NE(back->GetSolver(), nullptr);
   EXPECT_EQ(back->GetSolver()->GetName(), "Main_Solver");
+  EXPECT_TRUE(back->HoldsObject(back->GetSolver()));
+  EXPECT_TRUE(back->GetSolver()->Holding());
   EXPECT_EQ(pump_back->Solver(), back->GetSolver());
   EXPECT_EQ(back_case_.MainSolver(), back->GetSolver());
   EXPECT_EQ(back_case_.ActiveSolver(), back->GetSolver());
