@@ -87,13 +87,14 @@ void ProcessVariable::Init(SolvableObject* owner, const VarDescription& desc, st
 
 void ProcessVariable::Init(SolvableObject* owner, std::uint8_t dynamic_only) {
   value_ = kEmpty;
-  if (dynamic_only == 0) {
-    status_.specified = 1;
-    status_.known = 0;
-    status_.fresh = 0;
-  } else {
-    status_.dynamic_only = 1;
-  }
+  // Byte 0: the default mark kept, specified 1, not known, not fresh. Byte 1: the dynamic-only mark only.
+  status_.specified = 1;
+  status_.known = 0;
+  status_.fresh = 0;
+  status_.initialised = 0;
+  status_.integrated = 0;
+  status_.ss_spec = 0;
+  status_.dynamic_only = dynamic_only & 3;
   owner_ = owner;
   calc_by_ = nullptr;
 }

@@ -543,3 +543,27 @@ TEST(BlockPoolTest, ReleasesAllButTheFirstBlockWhenEmpty) {
 
 }  // namespace
 }  // namespace vexor::testing
+
+namespace vexor::testing {
+namespace {
+
+// Init gives the empty, specifiable state whatever the variable held; byte 1 keeps only the dynamic mark.
+TEST_F(ProcessVariableTest, InitGivesTheEmptySpecifiableState) {
+  ProcessVariable v;
+  v.Init(first_, VarDescription(":ExtraData.600"), 0);
+  v.DynCalc(5.0);  // integrated, calculated
+  v.SetSSSpec(1);
+  v.HasDefaultValue(1);
+  v.Init(first_, 1);
+  EXPECT_TRUE(IsEmpty(v.DynValue()));
+  EXPECT_EQ(v.HowCalculated().specified, 1);
+  EXPECT_EQ(v.HowCalculated().known, 0);
+  EXPECT_EQ(v.HowCalculated().integrated, 0);
+  EXPECT_EQ(v.HowCalculated().ss_spec, 0);
+  EXPECT_EQ(v.HowCalculated().dynamic_only, 1);
+  EXPECT_EQ(v.HowCalculated().default_value, 1);  // kept
+  EXPECT_EQ(v.CalculatedBy(), nullptr);
+}
+
+}  // namespace
+}  // namespace vexor::testing
