@@ -129,6 +129,29 @@ inline void RegisterXmlTestTypes() {
   XmlTemplateType();
 }
 
+// Options at the standard defaults (attachments on).
+template <class O = CaseReaderOptions>
+O StandardTestOptions() {
+  O options;
+  if constexpr (requires(O& o) { o.RestoreDefaults(); }) {
+    options.RestoreDefaults();
+  } else {
+    options.attachments = true;
+  }
+  return options;
+}
+
+// Switches CondenseDataOnly on; false when the options class has no such flag.
+template <class O>
+bool SetCondenseDataOnly(O& options) {
+  if constexpr (requires(O& o) { o.SetCondenseDataOnly(true); }) {
+    options.SetCondenseDataOnly(true);
+    return true;
+  } else {
+    return false;
+  }
+}
+
 // A case with its main flowsheet (the case's own, or one made here while the case makes none).
 class CaseWithMain {
  public:

@@ -1,0 +1,334 @@
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+#include "case/simulation_case.h"
+#include "case/xml_case.h"
+#include "case/xml_case_reader.h"
+#include "flowsheet/flowsheet.h"
+#include "xml_test_objects.h"
+
+namespace vexor::testing {
+namespace {
+
+std::filesystem::path TempDir() {
+  auto dir = std::filesystem::temp_directory_path() / ("vexor_xmlcase_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+void WriteFile(const std::filesystem::path& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+}
+
+std::string Write(SimulationCase& sim_case, CaseReaderOptions* options) {
+  CXMLCaseReader reader(&sim_case);
+  reader.SetOptions(options);
+  std::string out;
+  EXPECT_TRUE(reader.WriteCase(out, nullptr, false));
+  return out;
+}
+
+// Main flowsheet: a feed stream, an operation, a template whose sub-flowsheet holds a stream and a nested
+// template (so three flowsheets); the operation is attached to the stream inside the sub-flowsheet.
+struct BuiltCase {
+  CaseWithMain holder;
+  XmlTestOp* op = nullptr;
+  XmlTestStream* inner = nullptr;
+};
+
+void Build(BuiltCase& built) {
+  FlowSheet* main = built.holder.Main();
+  auto* feed = static_cast<XmlTestStream*>(main->CreateNewFlowObject(&XmlStreamType(), "Feed"));
+  ASSERT_NE(feed, nullptr);
+  feed->temperature_ = 1.0 / 3.0;
+  auto* tpl = main->CreateNewFlowObject(&XmlTemplateType(), "TPL1");
+  ASSERT_NE(tpl, nullptr);
+  FlowSheet* sub = tpl->GetSubFlowSheet();
+  sub->SetName("Sub1");
+  built.inner = static_cast<XmlTestStream*>(sub->CreateNewFlowObject(&XmlStreamType(), "Inner"));
+  ASSERT_NE(built.inner, nullptr);
+  auto* nested = sub->CreateNewFlowObject(&XmlTemplateType(), "TPL2");
+  ASSERT_NE(nested, nullptr);
+  nested->GetSubFlowSheet()->SetName("Deep");
+  built.op = static_cast<XmlTestOp*>(main->CreateNewFlowObject(&XmlOpType(), "Mix & <Heat>"));
+  ASSERT_NE(built.op, nullptr);
+  built.op->label_ = "He said \"5 < 6\" & 'left'";
+  built.op->feed_ = built.inner;
+  built.op->stage_names_.Add("Top");
+  built.op->stage_names_.Add("Bottom & sump");
+  built.op->heights_ = {1.5, 123456789.123};
+  built.op->draws_ = {feed, built.inner};
+  built.op->gain_ = -2.5e-7;
+}
+
+TEST(CXMLCaseReaderTest, WriteReadWriteGivesIdenticalText) {
+  BuiltCase first;
+  Build(first);
+  CaseReaderOptions options = StandardTestOptions();
+  std::string text = Write(first.holder.Case(), &options);
+  ASSERT_NE(text.find("<DocumentType>VEXOR XML</DocumentType>"), std::string::npos);
+  ASSERT_NE(text.find("<TaggedName>Inner @Sub1</TaggedName>"), std::string::npos) << text;
+  ASSERT_NE(text.find("<TaggedName>Deep @Sub1</TaggedName>"), std::string::npos) << text;
+
+  CaseWithMain second;
+  CaseReaderOptions read_options = StandardTestOptions();
+  CXMLCaseReader reader(&second.Case());
+  reader.SetOptions(&read_options);
+  ASSERT_TRUE(reader.ReadCaseString(text)) << reader.LastError().str();
+  EXPECT_EQ(FlowSheetsOf(&second.Case()).size(), 3u);
+  auto* op = dynamic_cast<XmlTestOp*>(second.Main()->FindFlowObj(&XmlOpType(), "Mix & <Heat>", false));
+  ASSERT_NE(op, nullptr);
+  EXPECT_EQ(op->label_, "He said \"5 < 6\" & 'left'");
+  ASSERT_NE(op->feed_, nullptr);
+  EXPECT_EQ(op->feed_->GetName(), "Inner");
+  EXPECT_EQ(TaggedNameOf(op->feed_), "Inner @Sub1");
+  ASSERT_EQ(op->draws_.size(), 2u);
+  EXPECT_EQ(op->draws_[1], op->feed_);
+  EXPECT_EQ(Write(second.Case(), &options), text);
+}
+
+TEST(CXMLCaseReaderTest, FileRoundTripThroughThePublicEntryPoints) {
+  BuiltCase first;
+  Build(first);
+  auto dir = TempDir();
+  Text error;
+  ASSERT_TRUE(WriteXmlCase(first.holder.Case(), (dir / "a" ).string() + ".xml", error)) << error.str();
+  EXPECT_TRUE(IsXmlCaseFile((dir / "a.xml").string()));
+  std::string written = ReadFile(dir / "a.xml");
+  CaseWithMain second;
+  CaseReaderOptions options = StandardTestOptions();
+  CXMLCaseReader reader(&second.Case());
+  reader.SetOptions(&options);
+  ASSERT_TRUE(reader.ReadCaseFile((dir / "a.xml").string(), false, true, "")) << reader.LastError().str();
+  reader.SetDocumentFile((dir / "a.xml").string());
+  ASSERT_TRUE(reader.WriteCaseFile((dir / "b.xml").string()));
+  EXPECT_EQ(ReadFile(dir / "b.xml"), written);
+}
+
+TEST(CXMLCaseReaderTest, EscapesNamesInEveryTextAndAttribute) {
+  BuiltCase built;
+  Build(built);
+  CaseReaderOptions options = StandardTestOptions();
+  std::string text = Write(built.holder.Case(), &options);
+  EXPECT_NE(text.find("OwnerName=\"Mix &amp; &lt;Heat&gt;\""), std::string::npos);
+  EXPECT_NE(text.find("<Set OwnerName=\"Stages\"><Stage>Top</Stage>"), std::string::npos) << text;
+  EXPECT_NE(text.find("<Stage>Bottom &amp; sump</Stage>"), std::string::npos);
+  EXPECT_EQ(text.find("Mix & <"), std::string::npos);
+}
+
+TEST(CXMLCaseReaderTest, WriterRules) {
+  BuiltCase built;
+  Build(built);
+  CaseReaderOptions options = StandardTestOptions();
+  std::string text = Write(built.holder.Case(), &options);
+  // Streams first, then the other objects; "True"/"False" texts are typed Boolean; empty sets write nothing.
+  EXPECT_LT(text.find("<XmlTestStreamObject>"), text.find("<XmlTestOpObject>"));
+  EXPECT_NE(text.find("<Value>True</Value>\n\t\t\t\t\t<ValueType>Boolean</ValueType>"), std::string::npos) << text;
+  EXPECT_EQ(text.find("<Unused"), std::string::npos);
+  EXPECT_NE(text.find("<Value>0.333333333</Value>"), std::string::npos);
+  EXPECT_NE(text.find("<Height>123456789</Height>"), std::string::npos);
+
+  if (!SetCondenseDataOnly(options)) return;
+  std::string condensed = Write(built.holder.Case(), &options);
+  EXPECT_EQ(condensed.find("<CaseDescription>"), std::string::npos);
+  EXPECT_EQ(condensed.find("OwnerType="), std::string::npos);
+  EXPECT_NE(condensed.find("<Duty Type=\"Param\">"), std::string::npos);
+
+  CXMLCaseReader reader(&built.holder.Case());
+  std::string linked;
+  reader.SetOptions(&options);
+  reader.WriteCase(linked, nullptr, true);
+  EXPECT_EQ(linked.rfind("\\BVKT<?xml version=\"1.0\"?>", 0), 0u);
+}
+
+TEST(CXMLCaseReaderTest, UnbalancedCloseIsMarked) {
+  CXMLCaseReader reader(nullptr);
+  std::string out;
+  reader.SetOutput(&out);
+  reader.CloseElement();
+  EXPECT_EQ(out, "</CODING ERROR - XML IS NOT WELL FORMED>\n");
+  EXPECT_EQ(reader.Depth(), 0);
+}
+
+TEST(CXMLCaseReaderTest, NumbersRoundTripUnderACommaDecimalLocale) {
+  const char* previous = std::setlocale(LC_ALL, nullptr);
+  std::string saved = previous ? previous : "C";
+  if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) GTEST_SKIP() << "de_DE.UTF-8 locale not installed";
+  BuiltCase first;
+  Build(first);
+  first.holder.Case();
+  CaseReaderOptions options = StandardTestOptions();
+  std::string text = Write(first.holder.Case(), &options);
+  CaseWithMain second;
+  CXMLCaseReader reader(&second.Case());
+  reader.SetOptions(&options);
+  bool read = reader.ReadCaseString(text);
+  std::string again = Write(second.Case(), &options);
+  auto* op = dynamic_cast<XmlTestOp*>(second.Main()->FindFlowObj(&XmlOpType(), "Mix & <Heat>", false));
+  std::setlocale(LC_ALL, saved.c_str());
+  ASSERT_TRUE(read) << reader.LastError().str();
+  EXPECT_NE(text.find("<Value>1250.5</Value>"), std::string::npos);
+  EXPECT_NE(text.find("<Value>-2.5e-07</Value>"), std::string::npos);
+  ASSERT_NE(op, nullptr);
+  EXPECT_EQ(op->duty_, 1250.5);
+  EXPECT_EQ(op->gain_, -2.5e-7);
+  EXPECT_EQ(again, text);
+}
+
+// ---------------------------------------------------------------- detection
+
+struct DetectionCase {
+  const char* name;
+  int line;        // line on which "VEXOR XML" stands (1-based)
+  const char* extension;
+  bool recognised;
+};
+
+class XmlCaseDetectionTest : public ::testing::TestWithParam<DetectionCase> {};
+
+TEST_P(XmlCaseDetectionTest, DocumentTypeWithinTheFirstFifteenLines) {
+  const DetectionCase& c = GetParam();
+  std::string text = "<?xml version=\"1.0\"?>\n<CaseDefinition>\n";
+  for (int n = 3; n < c.line; ++n) text += "<!-- filler -->\n";
+  text += "<CaseDescription><DocumentType>VEXOR XML</DocumentType></CaseDescription>\n</CaseDefinition>\n";
+  auto path = TempDir() / (std::string(c.name) + c.extension);
+  WriteFile(path, text);
+  EXPECT_EQ(IsXmlCaseFile(path.string()), c.recognised);
+  CaseWithMain target;
+  CaseReaderOptions options = StandardTestOptions();
+  CXMLCaseReader reader(&target.Case());
+  reader.SetOptions(&options);
+  EXPECT_EQ(reader.ReadCaseFile(path.string(), false, true, ""), c.recognised) << reader.LastError().str();
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, XmlCaseDetectionTest,
+                         ::testing::Values(DetectionCase{"Line15", 15, ".xml", true},
+                                           DetectionCase{"Line16", 16, ".xml", false},
+                                           DetectionCase{"UpperCaseExtension", 3, ".XML", true},
+                                           DetectionCase{"OtherExtension", 3, ".txt", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------- version 1.0
+
+TEST(CXMLCaseReaderTest, VersionOneDocumentReads) {
+  CaseWithMain target;
+  CaseReaderOptions options = StandardTestOptions();
+  CXMLCaseReader reader(&target.Case());
+  reader.SetOptions(&options);
+  ASSERT_TRUE(reader.ReadCaseFile(std::string(VEXOR_TEST_DATA_DIR) + "/data/xml/version1.xml", false, true, ""))
+      << reader.LastError().str();
+  auto* first = dynamic_cast<XmlTestOp*>(target.Main()->FindFlowObj(&XmlOpType(), "Old1", false));
+  auto* second = dynamic_cast<XmlTestOp*>(target.Main()->FindFlowObj(&XmlOpType(), "Old2", false));
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(first->duty_, 42.0);
+  EXPECT_EQ(first->label_, "v1 & old");
+  ASSERT_NE(first->feed_, nullptr);
+  EXPECT_EQ(first->feed_->GetName(), "S1");
+  EXPECT_EQ(first->gain_, 7.0);
+  // The second object keeps its parameters under its type name: version 2.0 rules from there on.
+  EXPECT_EQ(second->duty_, 43.0);
+  EXPECT_EQ(reader.Version(), 2.0);
+}
+
+// ---------------------------------------------------------------- bad input
+
+struct BadInputCase {
+  const char* name;
+  const char* document;
+  const char* expected;  // part of the error text
+};
+
+class XmlCaseBadInputTest : public ::testing::TestWithParam<BadInputCase> {};
+
+TEST_P(XmlCaseBadInputTest, RefusedWithAMessageAndNothingCreated) {
+  const BadInputCase& c = GetParam();
+  CaseWithMain target;
+  target.Main()->CreateNewFlowObject(&XmlStreamType(), "Existing");
+  CaseReaderOptions options = StandardTestOptions();
+  CXMLCaseReader reader(&target.Case());
+  reader.SetOptions(&options);
+  EXPECT_FALSE(reader.ReadCaseString(c.document));
+  EXPECT_NE(reader.LastError().str().find(c.expected), std::string::npos) << reader.LastError().str();
+  EXPECT_EQ(target.Main()->GetFlowObjectColn().size(), 1u);
+  EXPECT_EQ(FlowSheetsOf(&target.Case()).size(), 1u);
+}
+
+constexpr const char* kHead = "<?xml version=\"1.0\"?><CaseDefinition><CaseDescription><DocumentType>VEXOR XML"
+                              "</DocumentType><XmlRecallVersion>2.0</XmlRecallVersion></CaseDescription>";
+
+std::string Doc(const std::string& body) { return std::string(kHead) + body + "</CaseDefinition>"; }
+
+const std::string kUnknownType = Doc(
+    "<FlowSheets><FlowSheet><Name>Main</Name><Objects>"
+    "<Object><Name>T1</Name><Type>XmlTestTemplateObject</Type><FlowSheetName>S</FlowSheetName></Object>"
+    "<Object><Name>P1</Name><Type>NoSuchPumpObject</Type></Object></Objects></FlowSheet></FlowSheets>");
+const std::string kBadNumber = Doc(
+    "<FlowSheets><FlowSheet><Name>Main</Name><Objects><Object><Name>A</Name><Type>XmlTestOpObject</Type></Object>"
+    "</Objects></FlowSheet></FlowSheets><FlowSheetObjects><XmlTestOpObject><Name>A</Name><TaggedName>A</TaggedName>"
+    "<Type>XmlTestOpObject</Type><XmlTestOpObjectParams><Duty Type=\"Param\"><Value>1,5</Value>"
+    "<ValueType>Real</ValueType></Duty></XmlTestOpObjectParams></XmlTestOpObject></FlowSheetObjects>");
+const std::string kMissingAttachment = Doc(
+    "<FlowSheets><FlowSheet><Name>Main</Name><Objects><Object><Name>A</Name><Type>XmlTestOpObject</Type></Object>"
+    "</Objects></FlowSheet></FlowSheets><FlowSheetObjects><XmlTestOpObject><Name>A</Name><TaggedName>A</TaggedName>"
+    "<Type>XmlTestOpObject</Type><XmlTestOpObjectParams><Feed Type=\"Param\"><AttachmentName>Gone</AttachmentName>"
+    "<TaggedName>Gone</TaggedName><Type>XmlTestStreamObject</Type></Feed></XmlTestOpObjectParams>"
+    "</XmlTestOpObject></FlowSheetObjects>");
+
+std::string Deep() {
+  std::string open, close;
+  for (int i = 0; i < 500; ++i) {
+    open += "<P" + std::to_string(i) + " Type=\"ParamSet\">";
+    close = "</P" + std::to_string(i) + ">" + close;
+  }
+  return Doc("<CaseProperties>" + open + close + "</CaseProperties>");
+}
+const std::string kDeep = Deep();
+
+INSTANTIATE_TEST_SUITE_P(
+    Documents, XmlCaseBadInputTest,
+    ::testing::Values(BadInputCase{"Malformed", "<CaseDefinition><FlowSheets></CaseDefinition>", "malformed XML"},
+                      BadInputCase{"WrongRoot", "<?xml version=\"1.0\"?><Recipe/>", "<Recipe>"},
+                      BadInputCase{"WrongDocumentType",
+                                   "<CaseDefinition><CaseDescription><DocumentType>OTHER</DocumentType>"
+                                   "</CaseDescription></CaseDefinition>",
+                                   "DocumentType"},
+                      BadInputCase{"UnknownObjectType", kUnknownType.c_str(), "NoSuchPumpObject"},
+                      BadInputCase{"BadNumber", kBadNumber.c_str(), "XmlTestOpObjectParams/Duty"},
+                      BadInputCase{"MissingAttachment", kMissingAttachment.c_str(), "Gone"},
+                      BadInputCase{"TooDeep", kDeep.c_str(), "nested deeper"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace vexor::testing
+
+namespace vexor::testing {
+namespace {
+
+TEST(CXMLCaseReaderTest, BundledExampleOpens) {
+  CaseWithMain target;
+  CaseReaderOptions options = StandardTestOptions();
+  CXMLCaseReader reader(&target.Case());
+  reader.SetOptions(&options);
+  ASSERT_TRUE(reader.ReadCaseFile(std::string(VEXOR_SOURCE_DIR) + "/examples/simple.xml", false, true, ""))
+      << reader.LastError().str();
+  EXPECT_EQ(target.Case().GetName(), "Simple");
+  EXPECT_EQ(target.Main()->GetName(), "Main");
+}
+
+}  // namespace
+}  // namespace vexor::testing
