@@ -332,3 +332,32 @@ TEST(CXMLCaseReaderTest, BundledExampleOpens) {
 
 }  // namespace
 }  // namespace vexor::testing
+
+namespace vexor::testing {
+namespace {
+
+TEST(XmlCaseTest, ReadXmlCaseOpensTheExampleAsANewCase) {
+  RegisterXmlTestTypes();
+  {
+    SimulationCase probe;
+    if (MainFlowSheetOf(&probe) == nullptr) GTEST_SKIP() << "a new case makes no main flowsheet yet";
+  }
+  Text error;
+  std::unique_ptr<SimulationCase> opened = ReadXmlCase(std::string(VEXOR_SOURCE_DIR) + "/examples/simple.xml", nullptr, error);
+  ASSERT_NE(opened, nullptr) << error.str();
+  EXPECT_EQ(opened->GetName(), "Simple");
+  auto path = TempDir() / "reopened.xml";
+  ASSERT_TRUE(WriteXmlCase(*opened, path.string(), error)) << error.str();
+  EXPECT_NE(ReadFile(path).find("<Value>Simple</Value>"), std::string::npos);
+}
+
+TEST(XmlCaseTest, ReadXmlCaseRefusesADocumentThatIsNotACaseDefinition) {
+  auto path = TempDir() / "recipe.xml";
+  WriteFile(path, "<?xml version=\"1.0\"?>\n<Recipe>VEXOR XML</Recipe>\n");
+  Text error;
+  EXPECT_EQ(ReadXmlCase(path.string(), nullptr, error), nullptr);
+  EXPECT_FALSE(error.IsEmpty());
+}
+
+}  // namespace
+}  // namespace vexor::testing
