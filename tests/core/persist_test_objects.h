@@ -38,7 +38,7 @@ class PersistStream : public SolvableObject {
   static const ObjectTypeInfo& Type() {
     static const ObjectTypeInfo type({.name = "PersistTestStreamObject",
                                       .class_name = "PersistTestStream",
-                                      .parent = "MaterialStreamObject",
+                                      .parent = "SolvableObjectObject",
                                       .revision = 1,
                                       .create_for_recall = &CreateForRecall<PersistStream>,
                                       .store = &StorePersistStream,
@@ -78,7 +78,7 @@ class PersistOp : public SolvableObject {
   static const ObjectTypeInfo& Type() {
     static const ObjectTypeInfo type({.name = "PersistTestOpObject",
                                       .class_name = "PersistTestOp",
-                                      .parent = "UnitOpObject",
+                                      .parent = "SolvableObjectObject",
                                       .revision = 1,
                                       .create_for_recall = &CreateForRecall<PersistOp>,
                                       .store = &StorePersistOp,
@@ -160,15 +160,18 @@ class PersistObject : public SolvableObject {
   std::vector<Text> received_;
 };
 
-inline const ObjectTypeInfo& PersistObjectType(const char* name, const char* parent) {
+// A type that IsA `kind` by declaring support for it: its class levels are SolvableObject's only, so the
+// records of the kind (which expect objects of their own classes) never read or write these objects.
+inline const ObjectTypeInfo& PersistObjectType(const char* name, const char* kind) {
   // Records live as long as the process; one per name.
   static std::vector<std::unique_ptr<ObjectTypeInfo>> records;
   if (const ObjectTypeInfo* found = FindObjectType(name)) return *found;
   records.push_back(
       std::make_unique<ObjectTypeInfo>(ObjectTypeSetup{.name = name,
                                                        .class_name = std::string(name) + "Class",
-                                                       .parent = parent,
+                                                       .parent = "SolvableObjectObject",
                                                        .revision = 1,
+                                                       .supports = {kind},
                                                        .create_for_recall = &CreateForRecall<PersistObject>,
                                                        .store = &StorePersistObject,
                                                        .recall = &RecallPersistObject}));
