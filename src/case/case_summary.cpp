@@ -29,8 +29,9 @@ Text Esc(const Text& text) {
 // Byte-by-byte (case-sensitive) name order.
 template <class T>
 void SortByName(std::vector<T*>& list) {
-  std::stable_sort(list.begin(), list.end(),
-                   [](const T* a, const T* b) { return std::strcmp(a->GetName().c_str(), b->GetName().c_str()) < 0; });
+  std::stable_sort(list.begin(), list.end(), [](const T* a, const T* b) {
+    return std::strcmp(a->GetName().c_str(), b->GetName().c_str()) < 0;
+  });
 }
 
 struct SummaryWriter {
@@ -53,9 +54,10 @@ struct SummaryWriter {
     definitions.erase(std::remove_if(definitions.begin(), definitions.end(),
                                      [](const VariableDefinition& d) { return d.kind == 4 || d.kind == 5; }),
                       definitions.end());
-    std::stable_sort(definitions.begin(), definitions.end(), [](const VariableDefinition& a, const VariableDefinition& b) {
-      return std::strcmp(a.moniker.c_str(), b.moniker.c_str()) < 0;
-    });
+    std::stable_sort(definitions.begin(), definitions.end(),
+                     [](const VariableDefinition& a, const VariableDefinition& b) {
+                       return std::strcmp(a.moniker.c_str(), b.moniker.c_str()) < 0;
+                     });
     for (const VariableDefinition& definition : definitions) {
       VarDescription desc(definition.moniker.str());
       if (!desc.ParseError().IsEmpty()) continue;
@@ -79,11 +81,11 @@ struct SummaryWriter {
         int extra = 0;
         object.VariableStatus(d, state, extra);
         if (text) {
-          Line(FormattedText("%s<Value Idx=\"%d\" Status=\"%d\" Val=\"%s\"/>", indent, index, static_cast<int>(state),
-                             Esc(object.TextValue(d))));
+          Line(FormattedText("%s<Value Idx=\"%d\" Status=\"%d\" Val=\"%s\"/>", indent, index,
+                             static_cast<int>(state), Esc(object.TextValue(d))));
         } else {
-          Line(FormattedText("%s<Value Idx=\"%d\" Status=\"%d\" Val=\"%g\"/>", indent, index, static_cast<int>(state),
-                             object.Value(d)));
+          Line(FormattedText("%s<Value Idx=\"%d\" Status=\"%d\" Val=\"%g\"/>", indent, index,
+                             static_cast<int>(state), object.Value(d)));
         }
       };
       if (flex == 0) {

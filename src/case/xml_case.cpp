@@ -12,7 +12,7 @@ namespace {
 // The case's own reader options when the case keeps them, else null.
 template <class C>
 CaseReaderOptions* OwnOptionsOf(C& sim_case) {
-  if constexpr (requires(C& c) { c.GetCaseReaderOptions(); }) {
+  if constexpr (requires(C & c) { c.GetCaseReaderOptions(); }) {
     return sim_case.GetCaseReaderOptions();
   } else {
     return nullptr;
@@ -36,8 +36,9 @@ bool IsXmlCaseFile(const Text& path) {
 std::unique_ptr<SimulationCase> ReadXmlCase(const Text& path, Viewable* owner, Text& error) {
   error = Text();
   if (!IsXmlCaseFile(path)) {
-    error = Text("not an XML case definition (an .xml file with the document type \"VEXOR XML\" in its first "
-                 "15 lines): ") +
+    error = Text(
+                "not an XML case definition (an .xml file with the document type \"VEXOR XML\" in its first "
+                "15 lines): ") +
             path;
     return nullptr;
   }
@@ -51,7 +52,8 @@ std::unique_ptr<SimulationCase> ReadXmlCase(const Text& path, Viewable* owner, T
   CXMLCaseReader reader(sim_case.get());
   reader.SetOptions(own != nullptr ? own : &options);
   if (!reader.ReadCaseFile(path, false, true, path)) {
-    error = reader.LastError().IsEmpty() ? Text("cannot read ") + path : Text(path) + ": " + reader.LastError();
+    error =
+        reader.LastError().IsEmpty() ? Text("cannot read ") + path : Text(path) + ": " + reader.LastError();
     return nullptr;
   }
   return sim_case;

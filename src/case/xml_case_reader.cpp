@@ -1,11 +1,10 @@
 #include "case/xml_case_reader.h"
 
-#include <pugixml.hpp>
-
 #include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <fstream>
+#include <pugixml.hpp>
 #include <set>
 
 #include "case/case_parameter_exchange.h"
@@ -36,20 +35,20 @@ namespace vexor {
 
 namespace {
 
-#define VEXOR_XML_OPTION(Name, Default)                                       \
-  template <class O>                                                          \
-  bool Opt##Name(const O* o) {                                                \
-    if (o == nullptr) return false;                                           \
-    if constexpr (requires(const O& x) { x.Get##Name(); }) {                  \
-      return static_cast<bool>(o->Get##Name());                               \
-    } else {                                                                  \
-      return Default;                                                         \
-    }                                                                         \
-  }                                                                           \
-  template <class O>                                                          \
-  void SetOpt##Name(O* o, bool on) {                                          \
-    if (o == nullptr) return;                                                 \
-    if constexpr (requires(O& x) { x.Set##Name(true); }) o->Set##Name(on);    \
+#define VEXOR_XML_OPTION(Name, Default)                                     \
+  template <class O>                                                        \
+  bool Opt##Name(const O* o) {                                              \
+    if (o == nullptr) return false;                                         \
+    if constexpr (requires(const O& x) { x.Get##Name(); }) {                \
+      return static_cast<bool>(o->Get##Name());                             \
+    } else {                                                                \
+      return Default;                                                       \
+    }                                                                       \
+  }                                                                         \
+  template <class O>                                                        \
+  void SetOpt##Name(O* o, bool on) {                                        \
+    if (o == nullptr) return;                                               \
+    if constexpr (requires(O & x) { x.Set##Name(true); }) o->Set##Name(on); \
   }
 
 VEXOR_XML_OPTION(SpecsOnly, true)
@@ -91,7 +90,9 @@ Text Escaped(const Text& text) {
   return out;
 }
 
-bool IsFlowSheetObject(const Viewable* object) { return dynamic_cast<const FlowSheetObject*>(object) != nullptr; }
+bool IsFlowSheetObject(const Viewable* object) {
+  return dynamic_cast<const FlowSheetObject*>(object) != nullptr;
+}
 
 bool IsExcludedFromXML(const ObjectTypeInfo* type) {
   if (type == nullptr) return false;
@@ -144,7 +145,8 @@ Text WholeText(const pugi::xml_node& node) {
 // A short path of an element for messages ("CaseDefinition/FlowSheetObjects/PumpOpObject").
 Text PathOf(const pugi::xml_node& node) {
   std::vector<std::string> parts;
-  for (pugi::xml_node n = node; n && n.type() == pugi::node_element; n = n.parent()) parts.push_back(n.name());
+  for (pugi::xml_node n = node; n && n.type() == pugi::node_element; n = n.parent())
+    parts.push_back(n.name());
   std::string out;
   for (auto it = parts.rbegin(); it != parts.rend(); ++it) {
     if (!out.empty()) out += '/';
@@ -504,8 +506,9 @@ void CXMLCaseReader::WriteObject(Viewable* object, bool linked) {
   OpenElement(element);
   WriteObjectIdentity(object, linked, "Name");
   if (auto* fso = dynamic_cast<FlowSheetObject*>(object)) {
-    if (type != nullptr && (type->IsA("ColumnOpObject") || type->IsA("TemplateOpObject") ||
-                            type->SupportsType("FlowShtOwnerObject")) &&
+    if (type != nullptr &&
+        (type->IsA("ColumnOpObject") || type->IsA("TemplateOpObject") ||
+         type->SupportsType("FlowShtOwnerObject")) &&
         fso->GetSubFlowSheet() != nullptr) {
       WriteTextElement("SubFlowSheetName", Escaped(fso->GetSubFlowSheet()->GetName()));
     }
@@ -536,7 +539,8 @@ void CXMLCaseReader::WritePFDs(bool linked) {
   std::unique_ptr<CSpecInfo> tree = NewParamTree(main);
   std::vector<FlowSheet*> flowsheets{main};
   for (FlowSheetObject* object : main->GetFlowObjectColn()) {
-    if (object->GetObjectTypeInfo() != nullptr && object->GetObjectTypeInfo()->SupportsType("FlowShtOwnerObject") &&
+    if (object->GetObjectTypeInfo() != nullptr &&
+        object->GetObjectTypeInfo()->SupportsType("FlowShtOwnerObject") &&
         object->GetSubFlowSheet() != nullptr) {
       flowsheets.push_back(object->GetSubFlowSheet());
     }
@@ -552,7 +556,8 @@ void CXMLCaseReader::WritePFDs(bool linked) {
 
 // ---------------------------------------------------------------- parameters
 
-void CXMLCaseReader::WriteParamList(Viewable* owner, const CSpecList& list, bool linked, const Text* moniker) {
+void CXMLCaseReader::WriteParamList(Viewable* owner, const CSpecList& list, bool linked,
+                                    const Text* moniker) {
   for (const std::unique_ptr<CSpec>& entry_ptr : list) {
     CSpec& entry = *entry_ptr;
     if (entry.sub_spec_info_) {
@@ -589,7 +594,9 @@ const char* StatusOfModifyState(int state) {
 
 void CXMLCaseReader::WriteVariableStatus(const CSpec& /*entry*/, ProcessVariable* variable) {
   const CalcStatus& status = variable->HowCalculated();
-  const char* text = status.default_value != 0 ? "Adjustable" : status.specified != 0 ? "Specified" : "Calculated";
+  const char* text = status.default_value != 0 ? "Adjustable"
+                     : status.specified != 0   ? "Specified"
+                                               : "Calculated";
   WriteTextElement("Status", text);
   if (OptCalcBys(options_) && variable->CalculatedBy() != nullptr) {
     OpenElement("CalculatedBy");
@@ -736,7 +743,9 @@ void CXMLCaseReader::WriteArraySetRows(const CSpec& entry, bool linked) {
         continue;
       }
       if (text.IsEmpty()) {
-        *out_ += "<Attachment><AttachmentName>NULL</AttachmentName><TaggedName></TaggedName><Type></Type></Attachment>";
+        *out_ +=
+            "<Attachment><AttachmentName>NULL</AttachmentName><TaggedName></TaggedName><Type></Type></"
+            "Attachment>";
         continue;
       }
       const Viewable* match = nullptr;
@@ -749,9 +758,10 @@ void CXMLCaseReader::WriteArraySetRows(const CSpec& entry, bool linked) {
       if (match == nullptr) continue;
       Text name = Escaped(match->GetName());
       if (linked) name = Escaped(TaggedNameOf(match)) + ":Name";
-      *out_ += FormattedText("<Attachment><AttachmentName>%s</AttachmentName><TaggedName>%s</TaggedName>"
-                             "<Type>%s</Type></Attachment>",
-                             name, Escaped(TaggedNameOf(match)), Escaped(TypeNameOf(match)))
+      *out_ += FormattedText(
+                   "<Attachment><AttachmentName>%s</AttachmentName><TaggedName>%s</TaggedName>"
+                   "<Type>%s</Type></Attachment>",
+                   name, Escaped(TaggedNameOf(match)), Escaped(TypeNameOf(match)))
                    .str();
     }
     if (depth_ > 0) --depth_;
@@ -813,11 +823,12 @@ bool CXMLCaseReader::ReadCaseFile(const Text& path, bool skip_detection, bool ho
     }
   }
   pugi::xml_document doc;
-  pugi::xml_parse_result parsed = in ? doc.load_buffer(content.data(), content.size()) : pugi::xml_parse_result();
+  pugi::xml_parse_result parsed =
+      in ? doc.load_buffer(content.data(), content.size()) : pugi::xml_parse_result();
   if (!in || !parsed) {
     ErrorMsg("InvalidXMLFile", path);
-    last_error_ = in ? FormattedText("malformed XML in %s at byte %d: %s", path, static_cast<long long>(parsed.offset),
-                                     parsed.description())
+    last_error_ = in ? FormattedText("malformed XML in %s at byte %d: %s", path,
+                                     static_cast<long long>(parsed.offset), parsed.description())
                      : Text("cannot open ") + path;
   } else {
     UserStatusReport("", 2);
@@ -908,8 +919,8 @@ bool CXMLCaseReader::ValidateDocument(const pugi::xml_document& doc) {
       const ObjectTypeInfo* type = MapReadType(type_name);
       if (IsExcludedFromXML(type)) continue;
       if (!IsCreatableFlowsheetType(type)) {
-        return Fail(FormattedText("unknown object type \"%s\" in %s (object \"%s\")", type_name, PathOf(object),
-                                  ChildText(object, "Name")));
+        return Fail(FormattedText("unknown object type \"%s\" in %s (object \"%s\")", type_name,
+                                  PathOf(object), ChildText(object, "Name")));
       }
       listed.insert(ChildText(object, "TaggedName").Lower().str());
       listed.insert(ChildText(object, "Name").Lower().str());
@@ -1005,7 +1016,8 @@ bool CXMLCaseReader::ReadCaseDocument(pugi::xml_document& doc, const Text& full_
     // Take back what this read created, newest first.
     for (auto it = created_.rbegin(); it != created_.rend(); ++it) {
       auto* object = dynamic_cast<FlowSheetObject*>(*it);
-      if (object != nullptr && object->GetFlowSheet() != nullptr) object->GetFlowSheet()->RemoveFlowObject(object);
+      if (object != nullptr && object->GetFlowSheet() != nullptr)
+        object->GetFlowSheet()->RemoveFlowObject(object);
     }
   }
   created_.clear();
@@ -1099,8 +1111,8 @@ bool CXMLCaseReader::ReadFlowSheetObjects(const pugi::xml_node& root) {
       }
     }
     if (!params && target->IsA("ColumnOpObject")) {
-      for (const char* column : {"AbsorberObject", "ReboiledAbsorberObject", "RefluxedAbsorberObject",
-                                 "DistillationObject"}) {
+      for (const char* column :
+           {"AbsorberObject", "ReboiledAbsorberObject", "RefluxedAbsorberObject", "DistillationObject"}) {
         params = element.child((std::string(column) + "Params").c_str());
         if (params) break;
       }
@@ -1139,7 +1151,8 @@ void CXMLCaseReader::ReadPFDList(const pugi::xml_node& root) {
 void CXMLCaseReader::ReadParams(const pugi::xml_node& element, CSpecInfo& tree) {
   for (pugi::xml_node child : element.children()) {
     if (child.type() != pugi::node_element) continue;
-    Text kind = version_ > 1.0 ? Text(std::string(child.attribute("Type").value())) : Text(std::string(child.name()));
+    Text kind =
+        version_ > 1.0 ? Text(std::string(child.attribute("Type").value())) : Text(std::string(child.name()));
     if (kind == "Name") continue;
     if (kind == "ParamSet") {
       Text name = version_ > 1.0 ? Text(std::string(child.name())) : ChildText(child, "Name");
@@ -1167,13 +1180,15 @@ void CXMLCaseReader::ReadParams(const pugi::xml_node& element, CSpecInfo& tree) 
         spec->attachment_ = 1;
         Text type_name = ChildText(child, "Type");
         if (type_name.IsEmpty()) type_name = "FlowSheetObjectObject";
-        if (attachment != "NULL") spec->attached_object_ = FindTaggedObject(ChildText(child, "TaggedName"), false, type_name);
+        if (attachment != "NULL")
+          spec->attached_object_ = FindTaggedObject(ChildText(child, "TaggedName"), false, type_name);
         spec->moniker_ = ChildText(child, "Moniker");
         spec->attachment_tagged_name_ = ChildText(child, "AttachmentTaggedName");
         continue;
       }
       if (name.IsEmpty()) {
-        pugi::xml_node first = child.find_child([](pugi::xml_node n) { return n.type() == pugi::node_element; });
+        pugi::xml_node first =
+            child.find_child([](pugi::xml_node n) { return n.type() == pugi::node_element; });
         if (first) name = Text(std::string(first.name()));
       }
       XMLElementNameRestore(name);
@@ -1186,7 +1201,9 @@ void CXMLCaseReader::ReadParams(const pugi::xml_node& element, CSpecInfo& tree) 
         if (fragment) {
           struct Writer : pugi::xml_writer {
             std::string* out;
-            void write(const void* data, size_t size) override { out->append(static_cast<const char*>(data), size); }
+            void write(const void* data, size_t size) override {
+              out->append(static_cast<const char*>(data), size);
+            }
           } writer;
           writer.out = &raw;
           fragment.print(writer, "", pugi::format_raw);
@@ -1202,7 +1219,8 @@ void CXMLCaseReader::ReadParams(const pugi::xml_node& element, CSpecInfo& tree) 
       spec->value_text_ = value;
       Text status = ChildText(child, "Status");
       if (!status.IsEmpty() && status != "Specified") spec->modify_state_ = kModifyCalculated;
-      if (status == "DefaultSpecified" && OptTreatDefaultsAsSpecs(options_)) spec->modify_state_ = kModifySpecified;
+      if (status == "DefaultSpecified" && OptTreatDefaultsAsSpecs(options_))
+        spec->modify_state_ = kModifySpecified;
       if (status == "Adjustable") spec->modify_state_ = kModifyDefault;
     }
   }
@@ -1229,8 +1247,9 @@ std::unique_ptr<CSpecArraySet> CXMLCaseReader::ReadArraySet(const pugi::xml_node
         if (first_row) ++attachment_columns;
         Text type_name = ChildText(cell, "Type");
         if (type_name.IsEmpty()) type_name = "FlowSheetObjectObject";
-        Viewable* object =
-            attachment == "NULL" ? nullptr : FindTaggedObject(ChildText(cell, "TaggedName"), false, type_name);
+        Viewable* object = attachment == "NULL"
+                               ? nullptr
+                               : FindTaggedObject(ChildText(cell, "TaggedName"), false, type_name);
         attached.Add(object);
         columns[position].Add(object ? object->GetName() : Text());
       } else {
@@ -1280,7 +1299,8 @@ Viewable* CXMLCaseReader::FindTaggedObject(const Text& tagged_name, bool create,
     return nullptr;
   }
   for (FlowSheetObject* object : current->GetFlowObjectColn()) {
-    if (object->GetName().EqualsNoCase(name) && (type == &ViewableObjectType() || object->IsA(type))) return object;
+    if (object->GetName().EqualsNoCase(name) && (type == &ViewableObjectType() || object->IsA(type)))
+      return object;
   }
   if (!create || type->IsA("DRUStreamObject") || !IsCreatableFlowsheetType(type)) return nullptr;
   bool column_flowsheet = current->IsA("ColumnFlowSheetObject");

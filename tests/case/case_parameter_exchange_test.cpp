@@ -1,8 +1,9 @@
+#include "case/case_parameter_exchange.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "case/case_parameter_exchange.h"
 #include "case/xml_case_reader.h"
 #include "xml_test_objects.h"
 

@@ -1,15 +1,16 @@
+#include "case/xml_case_reader.h"
+
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <clocale>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 
 #include "case/simulation_case.h"
 #include "case/xml_case.h"
-#include "case/xml_case_reader.h"
 #include "flowsheet/flowsheet.h"
 #include "xml_test_objects.h"
 
@@ -106,7 +107,7 @@ TEST(CXMLCaseReaderTest, FileRoundTripThroughThePublicEntryPoints) {
   Build(first);
   auto dir = TempDir();
   Text error;
-  ASSERT_TRUE(WriteXmlCase(first.holder.Case(), (dir / "a" ).string() + ".xml", error)) << error.str();
+  ASSERT_TRUE(WriteXmlCase(first.holder.Case(), (dir / "a").string() + ".xml", error)) << error.str();
   EXPECT_TRUE(IsXmlCaseFile((dir / "a.xml").string()));
   std::string written = ReadFile(dir / "a.xml");
   CaseWithMain second;
@@ -137,7 +138,8 @@ TEST(CXMLCaseReaderTest, WriterRules) {
   std::string text = Write(built.holder.Case(), &options);
   // Streams first, then the other objects; "True"/"False" texts are typed Boolean; empty sets write nothing.
   EXPECT_LT(text.find("<XmlTestStreamObject>"), text.find("<XmlTestOpObject>"));
-  EXPECT_NE(text.find("<Value>True</Value>\n\t\t\t\t\t<ValueType>Boolean</ValueType>"), std::string::npos) << text;
+  EXPECT_NE(text.find("<Value>True</Value>\n\t\t\t\t\t<ValueType>Boolean</ValueType>"), std::string::npos)
+      << text;
   EXPECT_EQ(text.find("<Unused"), std::string::npos);
   EXPECT_NE(text.find("<Value>0.333333333</Value>"), std::string::npos);
   EXPECT_NE(text.find("<Height>123456789</Height>"), std::string::npos);
@@ -193,7 +195,7 @@ TEST(CXMLCaseReaderTest, NumbersRoundTripUnderACommaDecimalLocale) {
 
 struct DetectionCase {
   const char* name;
-  int line;        // line on which "VEXOR XML" stands (1-based)
+  int line;  // line on which "VEXOR XML" stands (1-based)
   const char* extension;
   bool recognised;
 };
@@ -229,7 +231,8 @@ TEST(CXMLCaseReaderTest, VersionOneDocumentReads) {
   CaseReaderOptions options = StandardTestOptions();
   CXMLCaseReader reader(&target.Case());
   reader.SetOptions(&options);
-  ASSERT_TRUE(reader.ReadCaseFile(std::string(VEXOR_TEST_DATA_DIR) + "/data/xml/version1.xml", false, true, ""))
+  ASSERT_TRUE(
+      reader.ReadCaseFile(std::string(VEXOR_TEST_DATA_DIR) + "/data/xml/version1.xml", false, true, ""))
       << reader.LastError().str();
   auto* first = dynamic_cast<XmlTestOp*>(target.Main()->FindFlowObj(&XmlOpType(), "Old1", false));
   auto* second = dynamic_cast<XmlTestOp*>(target.Main()->FindFlowObj(&XmlOpType(), "Old2", false));
@@ -268,26 +271,32 @@ TEST_P(XmlCaseBadInputTest, RefusedWithAMessageAndNothingCreated) {
   EXPECT_EQ(FlowSheetsOf(&target.Case()).size(), 1u);
 }
 
-constexpr const char* kHead = "<?xml version=\"1.0\"?><CaseDefinition><CaseDescription><DocumentType>VEXOR XML"
-                              "</DocumentType><XmlRecallVersion>2.0</XmlRecallVersion></CaseDescription>";
+constexpr const char* kHead =
+    "<?xml version=\"1.0\"?><CaseDefinition><CaseDescription><DocumentType>VEXOR XML"
+    "</DocumentType><XmlRecallVersion>2.0</XmlRecallVersion></CaseDescription>";
 
 std::string Doc(const std::string& body) { return std::string(kHead) + body + "</CaseDefinition>"; }
 
-const std::string kUnknownType = Doc(
-    "<FlowSheets><FlowSheet><Name>Main</Name><Objects>"
-    "<Object><Name>T1</Name><Type>XmlTestTemplateObject</Type><FlowSheetName>S</FlowSheetName></Object>"
-    "<Object><Name>P1</Name><Type>NoSuchPumpObject</Type></Object></Objects></FlowSheet></FlowSheets>");
-const std::string kBadNumber = Doc(
-    "<FlowSheets><FlowSheet><Name>Main</Name><Objects><Object><Name>A</Name><Type>XmlTestOpObject</Type></Object>"
-    "</Objects></FlowSheet></FlowSheets><FlowSheetObjects><XmlTestOpObject><Name>A</Name><TaggedName>A</TaggedName>"
-    "<Type>XmlTestOpObject</Type><XmlTestOpObjectParams><Duty Type=\"Param\"><Value>1,5</Value>"
-    "<ValueType>Real</ValueType></Duty></XmlTestOpObjectParams></XmlTestOpObject></FlowSheetObjects>");
-const std::string kMissingAttachment = Doc(
-    "<FlowSheets><FlowSheet><Name>Main</Name><Objects><Object><Name>A</Name><Type>XmlTestOpObject</Type></Object>"
-    "</Objects></FlowSheet></FlowSheets><FlowSheetObjects><XmlTestOpObject><Name>A</Name><TaggedName>A</TaggedName>"
-    "<Type>XmlTestOpObject</Type><XmlTestOpObjectParams><Feed Type=\"Param\"><AttachmentName>Gone</AttachmentName>"
-    "<TaggedName>Gone</TaggedName><Type>XmlTestStreamObject</Type></Feed></XmlTestOpObjectParams>"
-    "</XmlTestOpObject></FlowSheetObjects>");
+const std::string kUnknownType =
+    Doc("<FlowSheets><FlowSheet><Name>Main</Name><Objects>"
+        "<Object><Name>T1</Name><Type>XmlTestTemplateObject</Type><FlowSheetName>S</FlowSheetName></Object>"
+        "<Object><Name>P1</Name><Type>NoSuchPumpObject</Type></Object></Objects></FlowSheet></FlowSheets>");
+const std::string kBadNumber =
+    Doc("<FlowSheets><FlowSheet><Name>Main</Name><Objects><Object><Name>A</Name><Type>XmlTestOpObject</"
+        "Type></Object>"
+        "</Objects></FlowSheet></FlowSheets><FlowSheetObjects><XmlTestOpObject><Name>A</Name><TaggedName>A</"
+        "TaggedName>"
+        "<Type>XmlTestOpObject</Type><XmlTestOpObjectParams><Duty Type=\"Param\"><Value>1,5</Value>"
+        "<ValueType>Real</ValueType></Duty></XmlTestOpObjectParams></XmlTestOpObject></FlowSheetObjects>");
+const std::string kMissingAttachment =
+    Doc("<FlowSheets><FlowSheet><Name>Main</Name><Objects><Object><Name>A</Name><Type>XmlTestOpObject</"
+        "Type></Object>"
+        "</Objects></FlowSheet></FlowSheets><FlowSheetObjects><XmlTestOpObject><Name>A</Name><TaggedName>A</"
+        "TaggedName>"
+        "<Type>XmlTestOpObject</Type><XmlTestOpObjectParams><Feed "
+        "Type=\"Param\"><AttachmentName>Gone</AttachmentName>"
+        "<TaggedName>Gone</TaggedName><Type>XmlTestStreamObject</Type></Feed></XmlTestOpObjectParams>"
+        "</XmlTestOpObject></FlowSheetObjects>");
 
 std::string Deep() {
   std::string open, close;
@@ -301,7 +310,8 @@ const std::string kDeep = Deep();
 
 INSTANTIATE_TEST_SUITE_P(
     Documents, XmlCaseBadInputTest,
-    ::testing::Values(BadInputCase{"Malformed", "<CaseDefinition><FlowSheets></CaseDefinition>", "malformed XML"},
+    ::testing::Values(BadInputCase{"Malformed", "<CaseDefinition><FlowSheets></CaseDefinition>",
+                                   "malformed XML"},
                       BadInputCase{"WrongRoot", "<?xml version=\"1.0\"?><Recipe/>", "<Recipe>"},
                       BadInputCase{"WrongDocumentType",
                                    "<CaseDefinition><CaseDescription><DocumentType>OTHER</DocumentType>"
@@ -343,7 +353,8 @@ TEST(XmlCaseTest, ReadXmlCaseOpensTheExampleAsANewCase) {
     if (MainFlowSheetOf(&probe) == nullptr) GTEST_SKIP() << "a new case makes no main flowsheet yet";
   }
   Text error;
-  std::unique_ptr<SimulationCase> opened = ReadXmlCase(std::string(VEXOR_SOURCE_DIR) + "/examples/simple.xml", nullptr, error);
+  std::unique_ptr<SimulationCase> opened =
+      ReadXmlCase(std::string(VEXOR_SOURCE_DIR) + "/examples/simple.xml", nullptr, error);
   ASSERT_NE(opened, nullptr) << error.str();
   EXPECT_EQ(opened->GetName(), "Simple");
   auto path = TempDir() / "reopened.xml";

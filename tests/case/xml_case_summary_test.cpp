@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 
 #include "case/case_summary.h"
 #include "xml_test_objects.h"
@@ -13,7 +13,8 @@ namespace vexor::testing {
 namespace {
 
 std::string Summary(SimulationCase& sim_case) {
-  auto path = std::filesystem::temp_directory_path() / ("vexor_summary_" + std::to_string(::getpid()) + ".xml");
+  auto path =
+      std::filesystem::temp_directory_path() / ("vexor_summary_" + std::to_string(::getpid()) + ".xml");
   EXPECT_TRUE(DumpXMLDoc(sim_case, path.string()));
   std::ifstream in(path);
   std::stringstream ss;

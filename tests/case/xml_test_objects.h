@@ -98,28 +98,38 @@ class XmlTestTemplate : public FlowSheetObject {
 };
 
 inline const FactoryTypeInfo& XmlStreamType() {
-  static const FactoryTypeInfo type({.name = "XmlTestStreamObject", .class_name = "XmlTestStream",
-                                     .parent = "MaterialStreamObject", .factory_type = true,
+  static const FactoryTypeInfo type({.name = "XmlTestStreamObject",
+                                     .class_name = "XmlTestStream",
+                                     .parent = "MaterialStreamObject",
+                                     .factory_type = true,
                                      .create = &CreateWithOwner<XmlTestStream>});
   return type;
 }
 inline const FactoryTypeInfo& XmlOpType() {
-  static const FactoryTypeInfo type({.name = "XmlTestOpObject", .class_name = "XmlTestOp", .parent = "UnitOpObject",
-                                     .supports = {"FlowsheetEnabledType"}, .factory_type = true,
+  static const FactoryTypeInfo type({.name = "XmlTestOpObject",
+                                     .class_name = "XmlTestOp",
+                                     .parent = "UnitOpObject",
+                                     .supports = {"FlowsheetEnabledType"},
+                                     .factory_type = true,
                                      .create = &CreateWithOwner<XmlTestOp>});
   return type;
 }
 inline const FactoryTypeInfo& XmlOtherOpType() {
-  static const FactoryTypeInfo type({.name = "XmlTestOtherOpObject", .class_name = "XmlTestOp",
-                                     .parent = "UnitOpObject", .supports = {"FlowsheetEnabledType"},
-                                     .factory_type = true, .create = &CreateWithOwner<XmlTestOp>});
+  static const FactoryTypeInfo type({.name = "XmlTestOtherOpObject",
+                                     .class_name = "XmlTestOp",
+                                     .parent = "UnitOpObject",
+                                     .supports = {"FlowsheetEnabledType"},
+                                     .factory_type = true,
+                                     .create = &CreateWithOwner<XmlTestOp>});
   return type;
 }
 inline const FactoryTypeInfo& XmlTemplateType() {
-  static const FactoryTypeInfo type({.name = "XmlTestTemplateObject", .class_name = "XmlTestTemplate",
+  static const FactoryTypeInfo type({.name = "XmlTestTemplateObject",
+                                     .class_name = "XmlTestTemplate",
                                      .parent = "UnitOpObject",
                                      .supports = {"FlowsheetEnabledType", "FlowShtOwnerObject"},
-                                     .factory_type = true, .create = &CreateWithOwner<XmlTestTemplate>});
+                                     .factory_type = true,
+                                     .create = &CreateWithOwner<XmlTestTemplate>});
   return type;
 }
 inline void RegisterXmlTestTypes() {
@@ -133,7 +143,7 @@ inline void RegisterXmlTestTypes() {
 template <class O = CaseReaderOptions>
 O StandardTestOptions() {
   O options;
-  if constexpr (requires(O& o) { o.RestoreDefaults(); }) {
+  if constexpr (requires(O & o) { o.RestoreDefaults(); }) {
     options.RestoreDefaults();
   } else {
     options.attachments = true;
@@ -144,7 +154,7 @@ O StandardTestOptions() {
 // Switches CondenseDataOnly on; false when the options class has no such flag.
 template <class O>
 bool SetCondenseDataOnly(O& options) {
-  if constexpr (requires(O& o) { o.SetCondenseDataOnly(true); }) {
+  if constexpr (requires(O & o) { o.SetCondenseDataOnly(true); }) {
     options.SetCondenseDataOnly(true);
     return true;
   } else {
