@@ -6,6 +6,7 @@
 #include <clocale>
 #include <filesystem>
 #include <fstream>
+#include <pugixml.hpp>
 #include <sstream>
 #include <string>
 
@@ -368,6 +369,96 @@ TEST(XmlCaseTest, ReadXmlCaseRefusesADocumentThatIsNotACaseDefinition) {
   Text error;
   EXPECT_EQ(ReadXmlCase(path.string(), nullptr, error), nullptr);
   EXPECT_FALSE(error.IsEmpty());
+}
+
+}  // namespace
+}  // namespace vexor::testing
+
+namespace vexor::testing {
+namespace {
+
+struct TaggedCase {
+  const char* name;
+  const char* tagged;
+  const char* type;
+  const char* found;  // name of the object found, "" for none
+};
+
+class FindTaggedObjectTest : public ::testing::TestWithParam<TaggedCase> {};
+
+TEST_P(FindTaggedObjectTest, FollowsTheFlowsheetsOfTheTaggedName) {
+  const TaggedCase& c = GetParam();
+  BuiltCase built;
+  Build(built);
+  CaseReaderOptions options = StandardTestOptions();
+  CXMLCaseReader reader(&built.holder.Case());
+  reader.SetOptions(&options);
+  Viewable* found = reader.FindTaggedObject(c.tagged, false, c.type);
+  EXPECT_EQ(found == nullptr ? std::string() : found->GetName().str(), c.found);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, FindTaggedObjectTest,
+    ::testing::Values(TaggedCase{"InSubFlowsheet", "Inner @Sub1", "XmlTestStreamObject", "Inner"},
+                      TaggedCase{"SpacesAreTrimmed", "  Inner   @  Sub1 ", "XmlTestStreamObject", "Inner"},
+                      TaggedCase{"UnknownFlowsheetFallsBackToMain", "Feed @NoSuch", "XmlTestStreamObject",
+                                 "Feed"},
+                      TaggedCase{"WrongFlowsheet", "Inner @NoSuch", "XmlTestStreamObject", ""},
+                      TaggedCase{"AnyTypeWhenNoneGiven", "Feed", "", "Feed"},
+                      TaggedCase{"OtherTypeNotFound", "Feed", "XmlTestOpObject", ""},
+                      TaggedCase{"Empty", "", "", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct StatusCase {
+  const char* name;
+  const char* status;  // "" for no Status child
+  bool defaults_as_specs;
+  int state;
+};
+
+class ReadParamsStatusTest : public ::testing::TestWithParam<StatusCase> {};
+
+TEST_P(ReadParamsStatusTest, StatusGivesTheModifyState) {
+  const StatusCase& c = GetParam();
+  CaseWithMain target;
+  CaseReaderOptions options = StandardTestOptions();
+  if (c.defaults_as_specs) {
+    if (!SetTreatDefaultsAsSpecs(options))
+      GTEST_SKIP() << "the options carry no TreatDefaultsAsSpecs flag yet";
+  }
+  std::string status = *c.status ? std::string("<Status>") + c.status + "</Status>" : std::string();
+  std::string doc = Doc("<CaseProperties><Notes Type=\"Param\"><Value>n</Value><ValueType>Text</ValueType>" +
+                        status + "</Notes></CaseProperties>");
+  pugi::xml_document parsed;
+  ASSERT_TRUE(parsed.load_string(doc.c_str()));
+  CXMLCaseReader reader(&target.Case());
+  reader.SetOptions(&options);
+  ASSERT_TRUE(reader.ReadCaseString(doc));  // sets the version
+  CSpecInfo tree;
+  reader.ReadParams(parsed.document_element().child("CaseProperties"), tree);
+  ASSERT_EQ(tree.GetSpecList().size(), 1u);
+  EXPECT_EQ(tree.GetSpecList()[0]->name_, "Notes");
+  EXPECT_EQ(tree.GetSpecList()[0]->value_text_, "n");
+  EXPECT_EQ(static_cast<int>(tree.GetSpecList()[0]->modify_state_), c.state);
+}
+
+INSTANTIATE_TEST_SUITE_P(States, ReadParamsStatusTest,
+                         ::testing::Values(StatusCase{"None", "", false, 1},
+                                           StatusCase{"Specified", "Specified", false, 1},
+                                           StatusCase{"Calculated", "Calculated", false, 0},
+                                           StatusCase{"DefaultSpecified", "DefaultSpecified", false, 0},
+                                           StatusCase{"DefaultSpecifiedAsSpec", "DefaultSpecified", true, 1},
+                                           StatusCase{"Adjustable", "Adjustable", false, 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CXMLCaseReaderTest, ObjectListedTwiceIsCreatedOnce) {
+  CaseWithMain target;
+  CaseReaderOptions options = StandardTestOptions();
+  CXMLCaseReader reader(&target.Case());
+  reader.SetOptions(&options);
+  ASSERT_TRUE(
+      reader.ReadCaseFile(std::string(VEXOR_TEST_DATA_DIR) + "/data/xml/version1.xml", false, true, ""));
+  EXPECT_EQ(target.Main()->GetFlowObjectColn().size(), 3u);
 }
 
 }  // namespace

@@ -162,6 +162,17 @@ bool SetCondenseDataOnly(O& options) {
   }
 }
 
+// Switches TreatDefaultsAsSpecs on; false when the options class has no such flag.
+template <class O>
+bool SetTreatDefaultsAsSpecs(O& options) {
+  if constexpr (requires(O & o) { o.SetTreatDefaultsAsSpecs(true); }) {
+    options.SetTreatDefaultsAsSpecs(true);
+    return true;
+  } else {
+    return false;
+  }
+}
+
 // A case with its main flowsheet (the case's own, or one made here while the case makes none).
 class CaseWithMain {
  public:
