@@ -1007,6 +1007,8 @@ bool CXMLCaseReader::ReadCaseDocument(pugi::xml_document& doc, const Text& full_
     SetOptWantDynamicsData(options_, false);
   }
 
+  FlowSheet* main = MainFlowSheetOf(owner_);
+  const Text main_name = main != nullptr ? main->GetName() : Text();
   bool ok = true;
   if (options_ != nullptr && OptFlowSheetHierarchy(options_)) ok = ReadFlowSheets(root);
   if (ok && options_ != nullptr && OptSelectedUnitOpData(options_)) ok = ReadFlowSheetObjects(root);
@@ -1019,6 +1021,7 @@ bool CXMLCaseReader::ReadCaseDocument(pugi::xml_document& doc, const Text& full_
       if (object != nullptr && object->GetFlowSheet() != nullptr)
         object->GetFlowSheet()->RemoveFlowObject(object);
     }
+    if (main != nullptr && main->GetName() != main_name) main->SetName(main_name);
   }
   created_.clear();
   UserStatusReport("", 2);

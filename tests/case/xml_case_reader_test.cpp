@@ -463,3 +463,32 @@ TEST(CXMLCaseReaderTest, ObjectListedTwiceIsCreatedOnce) {
 
 }  // namespace
 }  // namespace vexor::testing
+
+namespace vexor::testing {
+namespace {
+
+TEST(CXMLCaseReaderTest, ObjectThatRefusesItsParametersTakesBackTheWholeRead) {
+  CaseWithMain target;
+  target.Main()->CreateNewFlowObject(&XmlStreamType(), "Existing");
+  CaseReaderOptions options = StandardTestOptions();
+  CXMLCaseReader reader(&target.Case());
+  reader.SetOptions(&options);
+  std::string doc = Doc(
+      "<FlowSheets><FlowSheet><Name>Plant</Name><Objects>"
+      "<Object><Name>T</Name><Type>XmlTestTemplateObject</Type><FlowSheetName>S</FlowSheetName></Object>"
+      "<Object><Name>R</Name><Type>XmlTestRefusingOpObject</Type></Object></Objects></FlowSheet></FlowSheets>"
+      "<FlowSheetObjects><XmlTestRefusingOpObject><Name>R</Name><TaggedName>R</TaggedName>"
+      "<Type>XmlTestRefusingOpObject</Type><XmlTestRefusingOpObjectParams><Duty "
+      "Type=\"Param\"><Value>1</Value>"
+      "<ValueType>Real</ValueType></Duty></XmlTestRefusingOpObjectParams></XmlTestRefusingOpObject>"
+      "</FlowSheetObjects>");
+  EXPECT_FALSE(reader.ReadCaseString(doc));
+  EXPECT_NE(reader.LastError().str().find("XmlTestRefusingOpObjectParams"), std::string::npos)
+      << reader.LastError().str();
+  EXPECT_EQ(target.Main()->GetFlowObjectColn().size(), 1u);
+  EXPECT_EQ(FlowSheetsOf(&target.Case()).size(), 1u);
+  EXPECT_EQ(target.Main()->GetName(), "Main");
+}
+
+}  // namespace
+}  // namespace vexor::testing

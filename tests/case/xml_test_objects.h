@@ -84,6 +84,14 @@ class XmlTestOp : public FlowSheetObject, public XmlParamCallback {
   double gain_ = 0.5;
 };
 
+// An operation that refuses every parameter tree.
+class XmlTestRefusingOp : public FlowSheetObject, public XmlParamCallback {
+ public:
+  using FlowSheetObject::FlowSheetObject;
+  bool ConstructParams(CSpecInfo& tree) override { return true; }
+  bool InitFrom(CSpecInfo& tree) override { return false; }
+};
+
 // An operation that owns a sub-flowsheet, as template operations do.
 class XmlTestTemplate : public FlowSheetObject {
  public:
@@ -123,6 +131,15 @@ inline const FactoryTypeInfo& XmlOtherOpType() {
                                      .create = &CreateWithOwner<XmlTestOp>});
   return type;
 }
+inline const FactoryTypeInfo& XmlRefusingOpType() {
+  static const FactoryTypeInfo type({.name = "XmlTestRefusingOpObject",
+                                     .class_name = "XmlTestRefusingOp",
+                                     .parent = "UnitOpObject",
+                                     .supports = {"FlowsheetEnabledType"},
+                                     .factory_type = true,
+                                     .create = &CreateWithOwner<XmlTestRefusingOp>});
+  return type;
+}
 inline const FactoryTypeInfo& XmlTemplateType() {
   static const FactoryTypeInfo type({.name = "XmlTestTemplateObject",
                                      .class_name = "XmlTestTemplate",
@@ -137,6 +154,7 @@ inline void RegisterXmlTestTypes() {
   XmlOpType();
   XmlOtherOpType();
   XmlTemplateType();
+  XmlRefusingOpType();
 }
 
 // Options at the standard defaults (attachments on).
