@@ -508,8 +508,49 @@ Viewable* FlowSheet::AttachedObject(const VarDescription& desc) {
     if (SameNameNoCase(part.Name().str(), "VariableFilter") && number == 400) {
       return FollowRest(FilterAt(variable_filters_, index), desc);
     }
+    if (SameNameNoCase(part.Name().str(), "SolverObject") && number == 400) return FollowRest(solver_, desc);
+    if (SameNameNoCase(part.Name().str(), "FlowShtObject") || SameNameNoCase(part.Name().str(), "FlowSht")) {
+      if (number == 0 || number == 2) return FollowRest(this, desc);
+      if (number == 400 || number == 700) {
+        const std::vector<FlowSheet*> subs = SubFlowSheets();
+        if (index < 0 || index >= static_cast<int>(subs.size())) return nullptr;
+        return FollowRest(subs[static_cast<std::size_t>(index)], desc);
+      }
+    }
+    if (desc.HasObjectPart() ? false : desc.Type() == kVarSelection) {
+      if (number == 433) return preferred_feed_;
+      if (number == 468) return preferred_product_;
+    }
+    if (const ObjectTypeInfo* type = MemberTypeOfPart(part)) {
+      // Unit operations are searched by their palette kind.
+      const ObjectTypeInfo* search =
+          type->Name() == "UnitOpObject" ? FindObjectType("UnitOpFilterType") : type;
+      if (number == 400 || number == 701)
+        return FollowRest(FindIndexedFlowObjectOfType(search, index, false), desc);
+      if (number == 401) return FollowRest(last_created_, desc);
+      if (number == 499) return FollowRest(FindIndexedFlowObjectOfType(search, index, true), desc);
+    }
   }
   return SolvableObject::AttachedObject(desc);
+}
+
+const ObjectTypeInfo* FlowSheet::MemberTypeOfPart(const MonikerPart& part) {
+  const std::string& name = part.Name().str();
+  if (name.empty()) return nullptr;
+  const ObjectTypeInfo* type = FindObjectType(name);
+  if (type == nullptr) type = FindObjectType(name + "Object");
+  if (type == nullptr || !type->IsA(type_names::kFlowSheetObject)) return nullptr;
+  return type;
+}
+
+bool FlowSheet::AttachObject(const VarDescription& desc, Viewable* object) {
+  if (!desc.IsEmpty() && !desc.HasObjectPart() && desc.Type() == kVarSelection) {
+    auto* stream = dynamic_cast<SolvableObject*>(object);
+    if (object != nullptr && stream == nullptr) return false;
+    if (desc.Number() == 433) return SetPreferredFeed(stream);
+    if (desc.Number() == 468) return SetPreferredProduct(stream);
+  }
+  return SolvableObject::AttachObject(desc, object);
 }
 
 void FlowSheet::Dimensions(const VarDescription& desc, DimInfo& dims) {

@@ -244,7 +244,13 @@ class FlowSheet : public SolvableObject, public ObjectManager, public TopologyMa
   void DisconnectAttachedOptObjects(FlowSheetObject* object);
   // "DocumentFilter.488.i" (485, 489), "StatusFilter.486.i" (status filter 4 - i; index 0 first rebuilds the
   // lists), "VariableFilter.400.i"; others go to the base.
+  // Also: "SolverObject.400" the solver; "FlowShtObject.0" (2) this flowsheet, ".400.i" (700) its i-th
+  // sub-flowsheet; a flowsheet-object type with 400 or 701 and index i the i-th member of the type
+  // ("UnitOpObject" searched as "UnitOpFilterType"), 401 the last object created, 499 the i-th through the
+  // sub-flowsheets; Selection 433 and 468 the preferred feed and product.
   Viewable* AttachedObject(const VarDescription& desc) override;
+  // Selection 433 and 468 set the preferred feed and product.
+  bool AttachObject(const VarDescription& desc, Viewable* object) override;
   void Dimensions(const VarDescription& desc, DimInfo& dims) override;
 
   // ---- column hooks (a plain flowsheet has no column)
@@ -260,6 +266,8 @@ class FlowSheet : public SolvableObject, public ObjectManager, public TopologyMa
 
  private:
   void InitMembers();
+  // The flowsheet-object type a moniker part names ("StreamObject", "MaterialStream"), or null.
+  static const ObjectTypeInfo* MemberTypeOfPart(const MonikerPart& part);
   void CreateSolver();
   // Sets a stream slot and keeps this flowsheet registered for the death notice of every stream it names.
   void SetStreamSlot(SolvableObject*& slot, SolvableObject* value);

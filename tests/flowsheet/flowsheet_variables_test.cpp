@@ -6,10 +6,29 @@
 #include "case/simulation_case.h"
 #include "flowsheet/flowsheet.h"
 #include "flowsheet/flowsheet_filters.h"
+#include "flowsheet/flowsheet_object.h"
+#include "flowsheet/flowsheet_solver.h"
 #include "framework/var_description.h"
 
 namespace vexor::testing {
 namespace {
+
+class MonikerObject : public FlowSheetObject {
+ public:
+  using FlowSheetObject::FlowSheetObject;
+};
+
+const FactoryTypeInfo kMonikerStream({.name = "FsMonikerStreamObject",
+                                      .class_name = "MonikerObject",
+                                      .parent = "MaterialStreamObject",
+                                      .factory_type = true,
+                                      .create = &CreateWithOwner<MonikerObject>});
+const FactoryTypeInfo kMonikerPump({.name = "FsMonikerPumpObject",
+                                    .class_name = "MonikerObject",
+                                    .parent = "PumpOpObject",
+                                    .supports = {"FlowsheetEnabledType", "RotatingFilterType"},
+                                    .factory_type = true,
+                                    .create = &CreateWithOwner<MonikerObject>});
 
 class FlowSheetVariablesTest : public ::testing::Test {
  protected:
@@ -93,6 +112,29 @@ TEST_F(FlowSheetVariablesTest, FixedTextListsHaveTheirSizes) {
   ASSERT_EQ(phases.NDims(), 1);
   EXPECT_EQ(phases.Size(0), 8);
   EXPECT_FALSE(Text500("Phasenames", 1).empty());
+}
+
+TEST_F(FlowSheetVariablesTest, MonikersResolveMembersSolverAndPreferredStreams) {
+  FlowSheetObject* s1 = main_->CreateNewFlowObject(&kMonikerStream, "1");
+  FlowSheetObject* pump = main_->CreateNewFlowObject(&kMonikerPump, "P-100");
+  FlowSheetObject* s2 = main_->CreateNewFlowObject(&kMonikerStream, "2");
+  ASSERT_NE(s2, nullptr);
+  auto at = [&](const char* moniker) { return main_->AttachedObject(VarDescription(moniker)); };
+  EXPECT_EQ(at("StreamObject.400.1"), s2);
+  EXPECT_EQ(at("StreamObject.701.0"), s1);
+  EXPECT_EQ(at("StreamObject.400.2"), nullptr);
+  // Unit operations are found through their palette kind.
+  EXPECT_EQ(at("UnitOpObject.400.0"), pump);
+  EXPECT_EQ(at("FlowSheetObject.401"), s2);
+  EXPECT_EQ(at("SolverObject.400"), main_->GetSolver());
+  EXPECT_EQ(at("FlowShtObject.0"), main_.get());
+  EXPECT_EQ(at("FlowShtObject.400.0"), nullptr);
+  EXPECT_TRUE(main_->AttachObject(VarDescription(":Selection.433"), s1));
+  EXPECT_TRUE(main_->AttachObject(VarDescription(":Selection.468"), s2));
+  EXPECT_EQ(main_->PreferredFeed(), s1);
+  EXPECT_EQ(main_->PreferredProduct(), s2);
+  EXPECT_EQ(at(":Selection.433"), s1);
+  EXPECT_EQ(at(":Selection.468"), s2);
 }
 
 TEST_F(FlowSheetVariablesTest, TheThirdStatusFilterIsNamedByIndexTwo) {
