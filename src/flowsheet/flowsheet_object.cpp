@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/core_type_names.h"
+#include "dynamics/dynamic_flowsheet_solver.h"
 #include "flowsheet/flowsheet.h"
 #include "flowsheet/flowsheet_object_list.h"
 #include "flowsheet/flowsheet_solver.h"
@@ -12,6 +13,8 @@
 #include "framework/messages.h"
 #include "framework/name_compare.h"
 #include "framework/object_manager.h"
+#include "framework/questions.h"
+#include "framework/settings.h"
 #include "framework/variable_types.h"
 
 namespace vexor {
@@ -357,6 +360,23 @@ void FlowSheetObject::CollectViewableStatus() {
     AddStatusInfo(kStatusWarning, 100, 0, "FailedToInitialize", "View", false, false);
   }
   SolvableObject::CollectViewableStatus();
+}
+
+bool FlowSheetObject::Message(const Text& command) {
+  Text rest = command;
+  const Text word = rest.Token();
+  if (word.EqualsNoCase("ErrorMsgCheckStopIntegrator")) {
+    DynamicFlowSheetSolver* dynamic_solver = Case() != nullptr ? DynamicSolver() : nullptr;
+    Dyn* integrator = dynamic_solver != nullptr ? dynamic_solver->Integrator() : nullptr;
+    if (integrator != nullptr && integrator->IsRunning() && !integrator->StopRequested() &&
+        GetConfigData("ErrorsToTrace", 0.0) == 0.0) {
+      if (ResponseMsg("ErrorAskStopIntegrator", kResponseYesNo, GetTaggedName(" ").str()) == kAnswerYes) {
+        integrator->StopIntegrator();
+      }
+    }
+    return true;
+  }
+  return SolvableObject::Message(command);
 }
 
 int FlowSheetObject::GetStatusOfObject(Viewable* object) {

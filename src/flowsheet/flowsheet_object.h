@@ -125,6 +125,10 @@ class FlowSheetObject : public SolvableObject {
   // Ignored: "UnitOpIsIgnored" (1); else in steady state an incomplete object "NotSolved" (1); in dynamic
   // mode an object whose initialisation failed "FailedToInitialize" (2).
   void CollectViewableStatus() override;
+  // "ErrorMsgCheckStopIntegrator": while the case's integrator runs and is not already stopping, and the
+  // setting "ErrorsToTrace" is 0, asks "ErrorAskStopIntegrator" and stops the integrator on a yes (true).
+  // Everything else goes to the base.
+  bool Message(const Text& command) override;
   // The status number shown for `object`: columns and column flowsheets by their "Attribute.500.1",
   // otherwise the level of the object's first status entry (0 without one).
   virtual int GetStatusOfObject(Viewable* object);

@@ -5,9 +5,12 @@
 #include <vector>
 
 #include "case/simulation_case.h"
+#include "dynamics/dynamic_flowsheet_solver.h"
 #include "flowsheet/flowsheet.h"
 #include "flowsheet/flowsheet_filters.h"
 #include "flowsheet/flowsheet_object.h"
+#include "framework/questions.h"
+#include "framework/trace.h"
 #include "framework/var_description.h"
 #include "framework/variable_types.h"
 
@@ -187,6 +190,26 @@ TEST_F(FlowSheetObjectVariablesTest, StatusListsSortObjectsByTheirStatus) {
   main_->BuildStatusObjectList();
   EXPECT_EQ(filters[0]->Entries().size(), 2U);
   EXPECT_TRUE(filters[1]->Entries().empty());
+}
+
+TEST_F(FlowSheetObjectVariablesTest, AnErrorOffersToStopARunningIntegrator) {
+  ASSERT_NE(op_->DynamicSolver(), nullptr);
+  Dyn* integrator = op_->DynamicSolver()->Integrator();
+  ASSERT_NE(integrator, nullptr);
+  // Not running: nothing is asked.
+  ClearShown();
+  EXPECT_TRUE(op_->Message("ErrorMsgCheckStopIntegrator"));
+  EXPECT_TRUE(ShownItems(ShownKind::kQuestion).empty());
+  integrator->SetRunning(true);
+  SetDefaultAnswer("ErrorAskStopIntegrator", kAnswerNo);
+  EXPECT_TRUE(op_->Message("ErrorMsgCheckStopIntegrator"));
+  EXPECT_EQ(ShownItems(ShownKind::kQuestion).size(), 1U);
+  EXPECT_TRUE(integrator->IsRunning());
+  SetDefaultAnswer("ErrorAskStopIntegrator", kAnswerYes);
+  EXPECT_TRUE(op_->Message("ErrorMsgCheckStopIntegrator"));
+  EXPECT_FALSE(integrator->IsRunning());
+  EXPECT_TRUE(integrator->StopRequested());
+  SetDefaultAnswer("ErrorAskStopIntegrator", kAnswerNo);
 }
 
 TEST_F(FlowSheetObjectVariablesTest, NeutralHooksPromiseWhatTheirCallersExpect) {
