@@ -538,6 +538,21 @@ Text FlowSheetObject::AttachedName(const Viewable* object) {
 }
 
 void FlowSheetObject::Dimensions(const VarDescription& desc, DimInfo& dims) {
+  if (!desc.IsEmpty() && !desc.HasObjectPart() && desc.Type() == kVarExtraData) {
+    // Reaction data: per component (401) and per reaction (402); strip items (404): none kept yet.
+    switch (desc.Number()) {
+      case 401:
+        dims.AddDim(reactions_.component_count);
+        return;
+      case 402:
+        dims.AddDim(reactions_.count);
+        return;
+      case 404:
+        return;
+      default:
+        break;
+    }
+  }
   if (!desc.IsEmpty()) {
     const MonikerPart& part = PortPart(desc);
     if (IsObjectPort(part) && part.Offset(0) != kPortEither) {

@@ -192,6 +192,22 @@ TEST_F(FlowSheetObjectVariablesTest, StatusListsSortObjectsByTheirStatus) {
   EXPECT_TRUE(filters[1]->Entries().empty());
 }
 
+TEST_F(FlowSheetObjectVariablesTest, ReactionDataHaveTheReactionAndComponentCounts) {
+  op_->Reactions().count = 3;
+  op_->Reactions().component_count = 5;
+  DimInfo per_component;
+  op_->Dimensions(VarDescription(":ExtraData.401"), per_component);
+  ASSERT_EQ(per_component.NDims(), 1);
+  EXPECT_EQ(per_component.Size(0), 5);
+  DimInfo per_reaction;
+  op_->Dimensions(VarDescription(":ExtraData.402"), per_reaction);
+  ASSERT_EQ(per_reaction.NDims(), 1);
+  EXPECT_EQ(per_reaction.Size(0), 3);
+  DimInfo strip_items;
+  op_->Dimensions(VarDescription(":ExtraData.404"), strip_items);
+  EXPECT_EQ(strip_items.NDims(), 0);
+}
+
 TEST_F(FlowSheetObjectVariablesTest, AnErrorOffersToStopARunningIntegrator) {
   ASSERT_NE(op_->DynamicSolver(), nullptr);
   Dyn* integrator = op_->DynamicSolver()->Integrator();
