@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "case/simulation_case.h"
+#include "core/attachment_stream_supplier.h"
 #include "core/process_variable.h"
 #include "core/simulation_object.h"
 #include "framework/attachable_objects.h"
@@ -331,9 +332,31 @@ bool CSpecInfo::Adjustable(const char* name) {
   return spec != nullptr && spec->modify_state_ == kModifyDefault;
 }
 
+namespace {
+AttachmentStreamSupplier attachment_stream_supplier = nullptr;
+}  // namespace
+
+void SetAttachmentStreamSupplier(AttachmentStreamSupplier supplier) { attachment_stream_supplier = supplier; }
+AttachmentStreamSupplier GetAttachmentStreamSupplier() { return attachment_stream_supplier; }
+
 Viewable* CSpecInfo::Attachment(const char* name) {
   CSpec* spec = Locate(name);
   if (spec == nullptr) return nullptr;
+  if (options_ != nullptr && options_->GetUseEmpties() && spec->attached_object_ == nullptr) {
+    const Text& entry = spec->name_;
+    const bool feed = entry.CompareNoCase("FeedStream") == 0;
+    const bool energy = entry.CompareNoCase("EnergyStream") == 0;
+    const bool product = entry.CompareNoCase("VapourProduct") == 0 ||
+                         entry.CompareNoCase("ProductStream") == 0 ||
+                         entry.CompareNoCase("LiquidProduct") == 0;
+    if (feed || energy || product) {
+      if (attachment_stream_supplier == nullptr) return nullptr;
+      if (feed) return attachment_stream_supplier(SuppliedStream::kPreferredFeed);
+      spec->attached_object_ =
+          attachment_stream_supplier(energy ? SuppliedStream::kNewEnergy : SuppliedStream::kNewMaterial);
+      return spec->attached_object_;
+    }
+  }
   return spec->attachment_tagged_name_.IsEmpty() ? spec->attached_object_ : nullptr;
 }
 
