@@ -37,6 +37,15 @@ const FactoryTypeInfo kStoredPump = MakeStoredType("FsStoreTestPumpObject", "Pum
 const FactoryTypeInfo kStoredValve = MakeStoredType("FsStoreTestValveObject", "ValveOpObject");
 const FactoryTypeInfo kStoredStream = MakeStoredType("FsStoreTestStreamObject", "MaterialStreamObject");
 
+// Records the topology notices of a flowsheet.
+class NoticeRecorder : public TopologyMonitor {
+ public:
+  void NotifyAddedObject(Viewable* object) override { added.push_back(object); }
+  void NotifyRemovedObject(Viewable* object) override { removed.push_back(object); }
+  std::vector<Viewable*> added;
+  std::vector<Viewable*> removed;
+};
+
 std::vector<std::string> Names(const FlowSheet& fs) {
   std::vector<std::string> names;
   for (const FlowSheetObject* object : fs.GetFlowObjectColn()) names.push_back(object->GetName().str());
@@ -99,6 +108,17 @@ TEST_F(FlowSheetStoreTest, TheFlowsheetAnswersItselfAsObjectManagerAndHoldsItsMe
   ASSERT_NE(valve, nullptr);
   EXPECT_FALSE(main_->HoldsObject(valve.get()));
   EXPECT_EQ(main_->ObjectCollection()->Count(), 0);
+}
+
+TEST_F(FlowSheetStoreTest, MembersJoiningAndLeavingAreBroadcast) {
+  NoticeRecorder monitor;
+  ASSERT_TRUE(main_->AddTopologyMonitor(&monitor));
+  FlowSheetObject* pump = Create(kStoredPump, "P-100");
+  ASSERT_NE(pump, nullptr);
+  EXPECT_EQ(monitor.added, (std::vector<Viewable*>{pump}));
+  std::unique_ptr<FlowSheetObject> taken = main_->RemoveFlowObject(pump);
+  EXPECT_EQ(monitor.removed, (std::vector<Viewable*>{pump}));
+  main_->RemoveTopologyMonitor(&monitor);
 }
 
 TEST_F(FlowSheetStoreTest, RoundTripKeepsMembersRecordsSettingsAndFilters) {
