@@ -191,6 +191,23 @@ bool SetTreatDefaultsAsSpecs(O& options) {
   }
 }
 
+// Switches SelectedUnitOpData off; false when the options class has no such flag.
+template <class O>
+bool ClearSelectedUnitOpData(O& options) {
+  if constexpr (requires(O & o) { o.SetSelectedUnitOpData(false); }) {
+    options.SetSelectedUnitOpData(false);
+    return true;
+  } else {
+    return false;
+  }
+}
+
+// True when the options class keeps an active-object list.
+template <class O = CaseReaderOptions>
+constexpr bool HasActiveObjectList() {
+  return requires(O & o) { o.AppendActiveObject(nullptr); };
+}
+
 // A case with its main flowsheet (the case's own, or one made here while the case makes none).
 class CaseWithMain {
  public:

@@ -1,0 +1,68 @@
+#include "case/print_spec.h"
+
+#include <string>
+
+#include "case/simulation_case.h"
+#include "case/xml_case_reader.h"
+#include "framework/questions.h"
+#include "framework/text_file.h"
+
+namespace vexor {
+
+namespace {
+
+template <class O>
+O MakeStandardOptions() {
+  O options;
+  if constexpr (requires(O & o) {
+                  o.RestoreDefaults();
+                  o.SetFPInteractionData(true);
+                  o.SetIncludeColumnEstimates(true);
+                }) {
+    options.RestoreDefaults();
+    options.SetFPInteractionData(true);
+    options.SetIncludeColumnEstimates(true);
+  }
+  return options;
+}
+
+template <class O>
+bool SameFlags(const O& a, const O& b) {
+  if constexpr (requires(const O& x) { x == &x; }) {
+    return a == &b;
+  } else {
+    return true;
+  }
+}
+
+}  // namespace
+
+CaseReaderOptions StandardXmlOptions() { return MakeStandardOptions<CaseReaderOptions>(); }
+
+bool CreatePrintSpecFlowsheet(SimulationCase& sim_case, bool linked, const Text& path,
+                              const CaseReaderOptions* case_options, Text* kept) {
+  CaseReaderOptions standard = StandardXmlOptions();
+  CaseReaderOptions chosen = case_options != nullptr ? *case_options : standard;
+  CXMLCaseReader reader(&sim_case);
+  if (!path.IsEmpty()) {
+    if (case_options != nullptr && !SameFlags(chosen, standard) &&
+        ResponseMsg("XmlOptionsQuery", kResponseYesNo) == 1) {
+      chosen = standard;
+    }
+    reader.SetOptions(&chosen);
+    reader.SetDocumentFile(path);
+    TextFile file(path.str(), "xml");
+    if (!file.Create()) return false;
+    std::string out;
+    bool ok = reader.WriteCase(out, &file, linked);
+    file.Close();
+    return ok;
+  }
+  reader.SetOptions(&chosen);
+  std::string out;
+  bool ok = reader.WriteCase(out, nullptr, linked);
+  if (kept != nullptr) *kept = Text(std::move(out));
+  return ok;
+}
+
+}  // namespace vexor
