@@ -287,14 +287,31 @@ void CubicFlashPackage::Order(double t, double p, double* const comps[4], int fl
   int present = 0;
   int only = -1;
   for (int k = 0; k < 3; ++k) {
+    if (fractions[k] == 0.0) flags[k] = 0;  // a slot with no share of the feed is no phase
     if (flags[k] != 0 && fractions[k] > 0.0) {
       ++present;
       only = k;
     }
   }
+  PureTerms(t);
+  if (present == 2 && flags[0] != 0 && fractions[0] > 0.0) {
+    // Two phases with one in the vapour slot: a slot-0 phase whose volume (on the root it was solved on)
+    // lies below the pseudo-critical volume is a liquid and takes the free liquid slot.
+    const Mix mix = Mixture(comps[0], nullptr);
+    const double rt = kR * t;
+    const double z = SolveZ(mix.a * p / (rt * rt), mix.b * p / rt, flags[0]);
+    const double vc = (type_code_ == kSrk ? 3.84732 : 3.95137) * mix.b;
+    if (z * rt / p < vc) {
+      const int free_slot = (flags[1] == 0 || fractions[1] <= 0.0) ? 1 : 2;
+      std::swap_ranges(comps[0], comps[0] + n, comps[free_slot]);
+      std::swap(fractions[0], fractions[free_slot]);
+      flags[free_slot] = kPhaseLiquid;
+      flags[0] = 0;
+    }
+    return;
+  }
   if (present != 1) return;
   // A lone phase is the vapour when its volume lies above the pseudo-critical volume of the cubic.
-  PureTerms(t);
   const Mix mix = Mixture(comps[only], nullptr);
   const double rt = kR * t;
   const double z = SolveZ(mix.a * p / (rt * rt), mix.b * p / rt, only == 0 ? kPhaseVapour : kPhaseLiquid);

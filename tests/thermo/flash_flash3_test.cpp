@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "framework/empty.h"
 #include "cubic_flash_package.h"
+#include "framework/empty.h"
 #include "thermo/flash/equilibrium_flash.h"
 #include "thermo/flash/flash3.h"
+#include "thermo/flash/property_package_adapter.h"
+#include "thermo_fixture.h"
 
 namespace vexor {
 namespace flash_test {
@@ -90,6 +94,86 @@ INSTANTIATE_TEST_SUITE_P(
                       SinglePhaseCase{"Liquid", {3, 5, 8}, {0.3, 0.3, 0.4}, 300.0, 3000.0, 1},
                       SinglePhaseCase{"PureLiquid", {8}, {1.0}, 300.0, 100.0, 1}),
     [](const auto& info) { return info.param.name; });
+
+// Water and n-hexane far below their bubble pressures split into a water-rich and a hexane-rich liquid.
+// The flash runs on the engine's Peng-Robinson package and on the reference cubic; each answer must hold two
+// liquids in the liquid slots, close the material balance and have equal fugacities in both liquids (from
+// the package's own fugacity routine, both liquids solved on the liquid root).
+struct LiquidSplitCase {
+  std::string name;
+  bool engine;
+  double water;  // feed mole fraction of water
+  double t, p;
+};
+
+class Flash3LiquidSplitTest : public ::testing::TestWithParam<LiquidSplitCase> {};
+
+TEST_P(Flash3LiquidSplitTest, TwoLiquidsInEquilibrium) {
+  const LiquidSplitCase& c = GetParam();
+  const std::vector<int> ids = {19, 8};
+  std::unique_ptr<test::PackageHolder> holder;
+  std::unique_ptr<FlashPackage> pkg;
+  if (c.engine) {
+    holder = std::make_unique<test::PackageHolder>(0, ids);
+    pkg = std::make_unique<PropertyPackageFlashAdapter>(&holder->pkg());
+  } else {
+    pkg = std::make_unique<CubicFlashPackage>(0, flash_test::Components(ids));
+  }
+  std::vector<double> z = {c.water, 1.0 - c.water}, y(2), x1(2), x2(2);
+  double* comps[4] = {y.data(), x1.data(), x2.data(), z.data()};
+  int flags[3];
+  double fr[3];
+  Flash3Info info;
+  flash3(*pkg, c.t, c.p, comps, flags, fr, &info);
+  EXPECT_FALSE(info.at_cap);
+  EXPECT_EQ(flags[0], 0);
+  EXPECT_EQ(fr[0], 0.0);
+  ASSERT_EQ(flags[1], kPhaseLiquid);
+  ASSERT_EQ(flags[2], kPhaseLiquid);
+  EXPECT_NEAR(fr[1] + fr[2], 1.0, 1e-12);
+  EXPECT_GT(std::min(fr[1], fr[2]), 0.05);
+  // One liquid is nearly all water, the other nearly all hexane.
+  const double w_hi = std::max(x1[0], x2[0]), w_lo = std::min(x1[0], x2[0]);
+  EXPECT_GT(w_hi, 0.99);
+  EXPECT_LT(w_lo, 0.05);
+  for (int i = 0; i < 2; ++i) EXPECT_NEAR(fr[1] * x1[i] + fr[2] * x2[i], z[i], 1e-5) << i;
+  std::vector<double> f0(2), f1(2), f2(2);
+  const double* phases[3] = {y.data(), x1.data(), x2.data()};
+  double* lnf[3] = {f0.data(), f1.data(), f2.data()};
+  const int codes[3] = {0, kPhaseLiquid, kPhaseLiquid};
+  ASSERT_EQ(pkg->PkgFug(c.t, c.p, phases, lnf, codes, 1), 0);
+  for (int i = 0; i < 2; ++i) EXPECT_NEAR(f1[i], f2[i], 1e-3) << "component " << i;
+
+  // The flash driver (flash, stability test, phase sorter) keeps the same two liquids.
+  StabilityTest options(pkg.get());
+  EquilibriumFlashClass driver(pkg.get(), &options);
+  FlashCalculation calc;
+  calc.t = c.t;
+  calc.p = c.p;
+  calc.z = z;
+  ASSERT_EQ(driver.Flash(kFlashTP, &calc), kFlashOk);
+  EXPECT_EQ(calc.flags[0], 0);
+  EXPECT_NE(calc.flags[1], 0);
+  EXPECT_NE(calc.flags[2], 0);
+  EXPECT_NEAR(std::min(calc.fractions[1], calc.fractions[2]), std::min(fr[1], fr[2]), 1e-6);
+}
+
+std::vector<LiquidSplitCase> LiquidSplitCases() {
+  std::vector<LiquidSplitCase> v;
+  for (bool engine : {true, false}) {
+    for (double w : {0.1, 0.3, 0.5, 0.7, 0.9}) {
+      v.push_back(
+          {std::string(engine ? "Engine" : "Reference") + "Water" + std::to_string(int(w * 100 + 0.5)),
+           engine, w, 320.0, 2000.0});
+    }
+    v.push_back({std::string(engine ? "Engine" : "Reference") + "Water50At300KAnd5000kPa", engine, 0.5, 300.0,
+                 5000.0});
+  }
+  return v;
+}
+
+INSTANTIATE_TEST_SUITE_P(States, Flash3LiquidSplitTest, ::testing::ValuesIn(LiquidSplitCases()),
+                         [](const auto& info) { return info.param.name; });
 
 TEST(EquilibriumFlashClassKindTest, SelectionTable) {
   struct Row {

@@ -94,7 +94,32 @@ INSTANTIATE_TEST_SUITE_P(Cases, PROrderTest,
                                                      1500,
                                                      {4, 1, 0},
                                                      {0.5, 0.5, 0},
-                                                     1}),
+                                                     1},
+                                           // A hexane-rich liquid beside a water-rich one (a liquid-liquid
+                                           // split) keeps both liquids: the lighter moves to liquid 1, the
+                                           // water-rich liquid to liquid 2.
+                                           OrderCase{"distinct_liquids_stay_two",
+                                                     {8, 19},
+                                                     {{0.998, 0.002}, {0.0, 1.0}, {0, 0}},
+                                                     {1, 1, 0},
+                                                     {1, 1, 0},
+                                                     {0.6, 0.4, 0},
+                                                     320,
+                                                     2000,
+                                                     {0, 1, 1},
+                                                     {0, 0.6, 0.4},
+                                                     1},
+                                           OrderCase{"distinct_liquids_stay_two_water_first",
+                                                     {8, 19},
+                                                     {{0.0, 1.0}, {0.998, 0.002}, {0, 0}},
+                                                     {1, 1, 0},
+                                                     {1, 1, 0},
+                                                     {0.4, 0.6, 0},
+                                                     320,
+                                                     2000,
+                                                     {0, 1, 1},
+                                                     {0, 0.6, 0.4},
+                                                     -1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PRSwapPhasesTest, ExchangesCallerAndLibrarySlotData) {

@@ -57,6 +57,12 @@ void Merge(double* const* x, int* codes, double* frac, int from, int to, int roo
   frac[from] = 0;
 }
 
+// Slot 0 (a liquid) moves to liquid 1 and the liquid of slot 1 to liquid 2; slot 0 ends empty.
+void MoveToLiquidSlots(double* const* x, int* codes, double* frac, double* rho) {
+  ThermoSwapPhases(x, codes, frac, rho, 2, 1);
+  ThermoSwapPhases(x, codes, frac, rho, 0, 1);
+}
+
 bool IsWaterSet(int id) { return id == 19 || id == 29 || id == 30 || id == 54; }
 
 }  // namespace
@@ -174,8 +180,11 @@ int PROrder(double t, double p, double* const* x, int* codes, double* frac, int 
         } else if (codes[1] == 0 && codes[2] == 0) {
           ThermoSwapPhases(x, codes, frac, rho, 0, 1);
         } else if (codes[1] != 0 && codes[2] == 0 && (h0 < w0 || h1 < w1)) {
-          ThermoSwapPhases(x, codes, frac, rho, 2, 1);
-          ThermoSwapPhases(x, codes, frac, rho, 0, 1);
+          MoveToLiquidSlots(x, codes, frac, rho);
+        } else if (x_comp < 0.1 / p && codes[1] != 0 && codes[2] == 0) {
+          // Two liquids of different composition (equal ones were merged above) stay two liquids while the
+          // second liquid slot is free: merging them would lose a phase of the equilibrium.
+          MoveToLiquidSlots(x, codes, frac, rho);
         } else if (x_comp < 0.1 / p) {
           Merge(x, codes, frac, 0, 1, root_option);
         } else {
@@ -195,7 +204,9 @@ int PROrder(double t, double p, double* const* x, int* codes, double* frac, int 
         if (codes[1] == 0 && codes[2] == 0) {
           ThermoSwapPhases(x, codes, frac, rho, 0, 1);
         } else if (codes[2] == 0 && (w0 > h0 || w1 > h1)) {
-          Merge(x, codes, frac, 0, 1, root_option);
+          // A liquid beside a water-rich liquid of another composition is the second liquid of a
+          // liquid-liquid split (equal liquids were merged above): both keep their slots as liquids.
+          MoveToLiquidSlots(x, codes, frac, rho);
         } else if (codes[2] == 0) {
           ThermoSwapPhases(x, codes, frac, rho, 0, 2);
         } else {

@@ -101,6 +101,8 @@ double EquilibriumFlashClass::RefineIsothermal(double t, double p, double* const
   int present = 0;
   for (int k = 0; k < 3; ++k) present += flags[k] != 0 && fr[k] > 0.0;
   if (present < 2) return 0.0;
+  if (present == 2 && !(flags[0] != 0 && fr[0] > 0.0))
+    return RefineLiquidLiquid(t, p, comps, flags, fr, max_it);
   std::vector<double> lnk1(nc), lnk2(nc), prev1(nc), prev2(nc);
   for (int i = 0; i < nc; ++i) {
     lnk1[i] = (comps[1][i] > 0.0 && comps[0][i] > 0.0) ? std::log(comps[0][i] / comps[1][i]) : 0.0;
@@ -129,6 +131,39 @@ double EquilibriumFlashClass::RefineIsothermal(double t, double p, double* const
     }
   }
   split();
+  return change;
+}
+
+double EquilibriumFlashClass::RefineLiquidLiquid(double t, double p, double* const comps[4], int flags[3],
+                                                 double fr[3], int max_it) {
+  // Two liquids and no vapour: the K values of liquid 1 over liquid 2 come straight from the two liquid
+  // fugacities (the empty vapour slot gives the package no reference to count ln K from).
+  const int nc = package_->ComponentCount();
+  std::vector<double> lnk(nc), f0(nc), f1(nc), f2(nc), unused(nc, 0.0);
+  for (int i = 0; i < nc; ++i) {
+    lnk[i] = (comps[1][i] > 0.0 && comps[2][i] > 0.0) ? std::log(comps[1][i] / comps[2][i]) : 0.0;
+  }
+  double* const pair[4] = {comps[1], comps[2], unused.data(), comps[3]};
+  const double* phases[3] = {unused.data(), comps[1], comps[2]};
+  double* lnf[3] = {f0.data(), f1.data(), f2.data()};
+  const int codes[3] = {0, kPhaseLiquid, kPhaseLiquid};
+  double split_fr[3] = {fr[1], fr[2], 0.0};
+  double change = 1.0;
+  for (int it = 0; it <= max_it && change > 1e-11; ++it) {
+    TightTwoPhaseSplit(nc, pair, lnk.data(), split_fr);
+    if (package_->PkgFug(t, p, phases, lnf, codes, 1) != 0) return 1.0;
+    change = 0.0;
+    for (int i = 0; i < nc; ++i) {
+      if (comps[3][i] < 1e-30) continue;
+      const double step = f2[i] - f1[i];
+      change = std::max(change, std::fabs(step));
+      lnk[i] += step;
+    }
+  }
+  flags[0] = 0;
+  fr[0] = 0.0;
+  fr[1] = split_fr[0];
+  fr[2] = split_fr[1];
   return change;
 }
 

@@ -76,6 +76,8 @@ class EquilibriumFlashClass {
   void StableTpFlash(FlashPackage& pkg, double t, double p, double* const comps[4], int flags[3],
                      double fr[3]);
   double RefineIsothermal(double t, double p, double* const comps[4], int flags[3], double fr[3], int max_it);
+  double RefineLiquidLiquid(double t, double p, double* const comps[4], int flags[3], double fr[3],
+                            int max_it);
   double RefineSaturation(double* t, double* p, bool pressure_mode, double vf, double* const comps[4],
                           int flags[3], double fr[3]);
 

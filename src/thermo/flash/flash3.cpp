@@ -148,10 +148,10 @@ void flash3(FlashPackage& pkg, double t, double p, double* const comps[4], int f
         for (int i = 0; i < nc && !swap; ++i) swap = lnk1[i] < -kLnKLimit && lnk2[i] < -kLnKLimit;
       }
       if (swap) {
+        // The flags are exchanged as they stand: a liquid that moves into the vapour slot keeps its liquid
+        // code, so the package goes on solving it on the liquid root.
         std::swap(v, l2);
-        const bool vapour_was = flags[0] != 0;
-        flags[0] = kPhaseVapour;
-        flags[2] = vapour_was ? kPhaseLiquid : 0;
+        std::swap(flags[0], flags[2]);
         std::swap_ranges(y, y + nc, x2);
         auto rereference = [nc](std::vector<double>& a, std::vector<double>& b) {
           for (int i = 0; i < nc; ++i) {
