@@ -2,6 +2,7 @@
 // attach nothing themselves: they call the new operation's attachment hooks.
 
 #include <initializer_list>
+#include <vector>
 
 #include "core/core_type_names.h"
 #include "flowsheet/flowsheet.h"
@@ -108,6 +109,74 @@ bool FlowSheet::AutoAttachUp() {
   op->AutoAttachEnergy(nullptr, nullptr);
   op->AutoAttachFinal();
   return true;
+}
+
+bool FlowSheet::QualifiesForAutoAttach(const FlowSheetObject* op) {
+  return op != nullptr && (op->MaterialTransferObject() || op->IsA("BalanceOpObject") ||
+                           op->IsA("RecycleObject") || op->IsA("StreamCutterOpObject"));
+}
+
+namespace {
+
+// The flowsheet objects attached to `stream`, in attach-list order (a copy: the hooks change the list).
+std::vector<FlowSheetObject*> AttachedFlowObjects(SolvableObject* stream) {
+  std::vector<FlowSheetObject*> objects;
+  for (const AttachedOper& entry : stream->GetAttachedOpers().Entries()) {
+    if (auto* object = dynamic_cast<FlowSheetObject*>(entry.object)) objects.push_back(object);
+  }
+  return objects;
+}
+
+}  // namespace
+
+void FlowSheet::GetDSOper() {
+  SolvableObject* feed = preferred_feed_;
+  if (feed == nullptr || !QualifiesForAutoAttach(last_created_)) return;
+  for (FlowSheetObject* object : AttachedFlowObjects(feed)) {
+    if (object->IsFeed(feed)) object->AutoAttachFeed(AsFlowObject(preferred_product_), AsFlowObject(feed));
+  }
+}
+
+void FlowSheet::GetUpOper() {
+  SolvableObject* product = preferred_product_;
+  if (product == nullptr || !QualifiesForAutoAttach(last_created_)) return;
+  for (FlowSheetObject* object : AttachedFlowObjects(product)) {
+    if (object->IsProduct(product))
+      object->AutoAttachProd1(AsFlowObject(preferred_feed_), AsFlowObject(product));
+  }
+}
+
+bool FlowSheet::InsertDownstream() {
+  FlowSheetObject* op = last_created_;
+  SolvableObject* feed = preferred_feed_;
+  if (op == nullptr || feed == nullptr) return false;
+  // The new stream does not replace the operation as the last object created.
+  SolvableObject* product = CreatePreferredProduct();
+  last_created_ = op;
+  if (product == nullptr) return false;
+  SetPreferredProduct(product);
+  GetDSOper();
+  SetPreferredFeed(feed);
+  SetPreferredProduct(product);
+  const bool attached = AutoAttachDown();
+  pfd_fix_pending_ = true;
+  return attached;
+}
+
+bool FlowSheet::InsertUpstream() {
+  FlowSheetObject* op = last_created_;
+  SolvableObject* product = preferred_product_;
+  if (op == nullptr || product == nullptr) return false;
+  SolvableObject* feed = CreatePreferredFeed();
+  last_created_ = op;
+  if (feed == nullptr) return false;
+  SetPreferredFeed(feed);
+  GetUpOper();
+  SetPreferredFeed(feed);
+  SetPreferredProduct(product);
+  const bool attached = AutoAttachUp();
+  pfd_fix_pending_ = true;
+  return attached;
 }
 
 }  // namespace vexor

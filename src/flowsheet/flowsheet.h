@@ -176,9 +176,9 @@ class FlowSheet : public SolvableObject, public ObjectManager, public TopologyMa
   SolvableObject* IsPreferredProduct() const { return preferred_product_; }
   SolvableObject* IsPreferredEnergy() const { return preferred_energy_; }
   // New material (energy) streams with default names; the preferred streams stay as they are.
-  FlowSheetObject* CreatePreferredFeed();
-  FlowSheetObject* CreatePreferredProduct();
-  FlowSheetObject* CreatePreferredEnergy();
+  virtual FlowSheetObject* CreatePreferredFeed();
+  virtual FlowSheetObject* CreatePreferredProduct();
+  virtual FlowSheetObject* CreatePreferredEnergy();
   // The preferred feed (or a new material stream), which then becomes the preferred product; the preferred
   // feed is cleared.
   SolvableObject* GetPreferredFeed();
@@ -192,6 +192,21 @@ class FlowSheet : public SolvableObject, public ObjectManager, public TopologyMa
   bool AutoAttachDown();
   // The mirror image: above the preferred product (its feed becomes the next preferred product).
   bool AutoAttachUp();
+  // Insertion into an existing connection, with the last object created (an operation that transfers
+  // material, or a balance, recycle or stream-cutter operation): downstream (mode 3) it takes the preferred
+  // feed S as its feed and a new stream P as its product, and P feeds what S fed before; upstream (mode 4)
+  // the mirror image around the preferred product. False when cancelled or when nothing qualifies.
+  bool InsertDownstream();
+  bool InsertUpstream();
+  // Moves the consumers of the preferred feed (the producers of the preferred product) over to the
+  // preferred product (the preferred feed), through their attachment hooks.
+  void GetDSOper();
+  void GetUpOper();
+  // True when `op` takes part in automatic attachment.
+  static bool QualifiesForAutoAttach(const FlowSheetObject* op);
+  // Set after an insertion, so that the diagram is tidied.
+  bool PFDFixPending() const { return pfd_fix_pending_; }
+  void ClearPFDFixPending() { pfd_fix_pending_ = false; }
   // Whether a preferred feed or product existed at the last automatic attachment.
   bool AutoAttachAllowed() const { return auto_attach_allowed_; }
 
@@ -303,6 +318,7 @@ class FlowSheet : public SolvableObject, public ObjectManager, public TopologyMa
   SolvableObject* last_preferred_feed_ = nullptr;
   SolvableObject* last_preferred_product_ = nullptr;
   bool auto_attach_allowed_ = true;
+  bool pfd_fix_pending_ = false;
   bool locked_ = false;
   Text lock_digest_;
   bool insert_upstream_ = true;

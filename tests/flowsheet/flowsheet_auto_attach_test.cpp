@@ -139,3 +139,109 @@ TEST_F(FlowSheetAutoAttachTest, ACancelStopsAfterTheFirstHookAndIsCleared) {
 
 }  // namespace
 }  // namespace vexor::testing
+
+namespace vexor::testing {
+namespace {
+
+// An operation whose single feed and single product are replaced through its attachment hooks, as real
+// operations do; it registers on the streams' attach lists.
+class ChainOp : public FlowSheetObject {
+ public:
+  using FlowSheetObject::FlowSheetObject;
+  bool IsFeed(SolvableObject* stream) override { return stream != nullptr && stream == feed_; }
+  bool IsProduct(SolvableObject* stream) override { return stream != nullptr && stream == product_; }
+  bool AutoAttachFeed(FlowSheetObject* stream, FlowSheetObject*) override { return Set(feed_, stream); }
+  bool AutoAttachProd1(FlowSheetObject* stream, FlowSheetObject*) override { return Set(product_, stream); }
+  SolvableObject* Feed() const { return feed_; }
+  SolvableObject* Product() const { return product_; }
+
+ private:
+  bool Set(SolvableObject*& slot, FlowSheetObject* stream) {
+    if (stream == nullptr) return false;
+    slot = stream;
+    stream->NotifyOfChange(this, false);
+    return true;
+  }
+  SolvableObject* feed_ = nullptr;
+  SolvableObject* product_ = nullptr;
+};
+
+const FactoryTypeInfo kChainOp({.name = "FsAutoChainOpObject",
+                                .class_name = "ChainOp",
+                                .parent = "UnitOpObject",
+                                .supports = {"FlowsheetEnabledType"},
+                                .factory_type = true,
+                                .create = &CreateWithOwner<ChainOp>});
+
+// A flowsheet whose new connecting streams are the tests' streams.
+class ChainFlowSheet : public FlowSheet {
+ public:
+  using FlowSheet::FlowSheet;
+  FlowSheetObject* CreatePreferredFeed() override { return CreateNewFlowObject(&kStream, ""); }
+  FlowSheetObject* CreatePreferredProduct() override { return CreateNewFlowObject(&kStream, ""); }
+};
+
+class FlowSheetInsertTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs_ = std::make_unique<ChainFlowSheet>(&case_, "Main");
+    s_ = fs_->CreateNewFlowObject(&kStream, "S");
+    ASSERT_NE(s_, nullptr);
+  }
+  void TearDown() override { fs_.reset(); }
+  ChainOp* NewOp(const char* name) {
+    auto* op = dynamic_cast<ChainOp*>(fs_->CreateNewFlowObject(&kChainOp, name));
+    if (op != nullptr) op->MaterialTransferObject(true);
+    return op;
+  }
+
+  SimulationCase case_;
+  std::unique_ptr<ChainFlowSheet> fs_;
+  FlowSheetObject* s_ = nullptr;
+};
+
+TEST_F(FlowSheetInsertTest, InsertingDownstreamPutsTheOperationBetweenAStreamAndItsConsumer) {
+  ChainOp* consumer = NewOp("D");
+  ASSERT_NE(consumer, nullptr);
+  consumer->AutoAttachFeed(s_, nullptr);
+  ChainOp* inserted = NewOp("N");
+  ASSERT_NE(inserted, nullptr);
+  fs_->SetPreferredFeed(s_);
+  fs_->SetACMode(FlowSheet::kInsertDownstream);
+  EXPECT_TRUE(fs_->InsertDownstream());
+  // S feeds the new operation; its new product P feeds what S fed before.
+  EXPECT_EQ(inserted->Feed(), s_);
+  ASSERT_NE(inserted->Product(), nullptr);
+  EXPECT_NE(inserted->Product(), s_);
+  EXPECT_EQ(consumer->Feed(), inserted->Product());
+  EXPECT_EQ(fs_->LastObjectCreated(), inserted);
+  EXPECT_TRUE(fs_->PFDFixPending());
+}
+
+TEST_F(FlowSheetInsertTest, InsertingUpstreamPutsTheOperationBetweenAProducerAndItsStream) {
+  ChainOp* producer = NewOp("U");
+  ASSERT_NE(producer, nullptr);
+  producer->AutoAttachProd1(s_, nullptr);
+  ChainOp* inserted = NewOp("N");
+  ASSERT_NE(inserted, nullptr);
+  fs_->SetPreferredProduct(s_);
+  EXPECT_TRUE(fs_->InsertUpstream());
+  EXPECT_EQ(inserted->Product(), s_);
+  ASSERT_NE(inserted->Feed(), nullptr);
+  EXPECT_EQ(producer->Product(), inserted->Feed());
+}
+
+TEST_F(FlowSheetInsertTest, AnOperationThatMovesNoMaterialReconnectsNothing) {
+  ChainOp* consumer = NewOp("D");
+  ASSERT_NE(consumer, nullptr);
+  consumer->AutoAttachFeed(s_, nullptr);
+  auto* inserted = dynamic_cast<ChainOp*>(fs_->CreateNewFlowObject(&kChainOp, "N"));
+  ASSERT_NE(inserted, nullptr);
+  inserted->MaterialTransferObject(false);
+  fs_->SetPreferredFeed(s_);
+  fs_->InsertDownstream();
+  EXPECT_EQ(consumer->Feed(), s_);
+}
+
+}  // namespace
+}  // namespace vexor::testing
