@@ -298,21 +298,11 @@ double RootOf(const LibraryStateBlock& s, double aa, double bb, int liquid, int 
   return z;
 }
 
-// Numeric dZ when the analytic root derivative has no slope: central difference of the re-solved root for
-// mixture parameters (a, b) at T and P moved by the given steps.
 double NumericRootDerivative(const LibraryStateBlock& s, double a_up, double b_up, double t_up, double p_up,
                              double a_dn, double b_dn, double t_dn, double p_dn, double width, int liquid,
                              int root_option) {
-  auto z_at = [&](double a, double b, double t, double p) {
-    const double rt = s.r * t;
-    int code;
-    const double z = RootOf(s, a * p / (rt * rt), b * p / rt, liquid, root_option, &code, nullptr);
-    return code == 3 || code == 4 ? kEmpty : z;
-  };
-  const double zu = z_at(a_up, b_up, t_up, p_up);
-  const double zd = z_at(a_dn, b_dn, t_dn, p_dn);
-  if (IsEmpty(zu) || IsEmpty(zd)) return kEmpty;
-  return (zu - zd) / width;
+  return PRNumericRootDerivative(s, a_up, b_up, t_up, p_up, a_dn, b_dn, t_dn, p_dn, width, liquid,
+                                 root_option);
 }
 
 // dZ for a change (dA, dB) of the dimensionless parameters; kEmpty when the slope is zero.
@@ -349,6 +339,23 @@ double DLnPhi(const LibraryStateBlock& s, const Phase& ph, const LnPhiTerms& k, 
 }
 
 }  // namespace
+
+// Numeric dZ when the analytic root derivative has no slope: central difference of the re-solved root for
+// mixture parameters (a, b) at T and P moved by the given steps.
+double PRNumericRootDerivative(const LibraryStateBlock& s, double a_up, double b_up, double t_up, double p_up,
+                               double a_dn, double b_dn, double t_dn, double p_dn, double width, int liquid,
+                               int root_option) {
+  auto z_at = [&](double a, double b, double t, double p) {
+    const double rt = s.r * t;
+    int code;
+    const double z = RootOf(s, a * p / (rt * rt), b * p / rt, liquid, root_option, &code, nullptr);
+    return code == 3 || code == 4 ? kEmpty : z;
+  };
+  const double zu = z_at(a_up, b_up, t_up, p_up);
+  const double zd = z_at(a_dn, b_dn, t_dn, p_dn);
+  if (IsEmpty(zu) || IsEmpty(zd)) return kEmpty;
+  return (zu - zd) / width;
+}
 
 void FreePRDerivativeCache() { g_cache.reset(); }
 

@@ -28,6 +28,13 @@ inline InteractionMatrix& PRMatrix() { return PRCurrentTables()->matrix; }
 inline bool PRIsSrkForm(int code) { return code == 1 || code == 9 || code == 30; }
 inline bool PRIsTwu(int code) { return code >= 29 && code <= 31; }
 
+// The numeric root slope the property derivatives fall back on where the cubic has no analytic slope:
+// (Z(a_up, b_up, t_up, p_up) - Z(a_dn, b_dn, t_dn, p_dn)) / width with the roots chosen as in the
+// derivatives (liquid root when `liquid` is 1); kEmpty when either root is complex.
+double PRNumericRootDerivative(const LibraryStateBlock& s, double a_up, double b_up, double t_up, double p_up,
+                               double a_dn, double b_dn, double t_dn, double p_dn, double width, int liquid,
+                               int root_option);
+
 // Solves slot `slot` for x (liquid root when `liquid` is 1) and stores sums and ln f in the records.
 void PRSolveSlot(int slot, int liquid, const double* x, int root_option);
 
