@@ -157,6 +157,30 @@ struct TableCase {
   // The sought variable is checked too (a compressed liquid's enthalpy hardly depends on pressure: any
   // pressure that meets the specification within the consistency limit is an answer).
   bool check_variable = true;
+  // The property table is switched off from the first pass: the member keeps only the table's abscissae
+  // and the end values its searches evaluate, and every other evaluation goes to the package.
+  bool table_off = false;
+};
+
+template <class Member>
+class TableOff : public Member {
+ public:
+  using Member::Member;
+  int refreshes_ = 0;
+
+ protected:
+  bool UpdateTable(double x, double vf) override {
+    this->table_usable_ = false;
+    const bool usable = Member::UpdateTable(x, vf);
+    EXPECT_FALSE(usable);
+    ++refreshes_;
+    // The refreshed abscissae stay ordered around the region.
+    const double* X = this->table_x_;
+    EXPECT_LE(X[0], X[1]);
+    EXPECT_LE(X[3], X[4]);
+    EXPECT_NEAR(X[2], 0.5 * (X[1] + X[3]), 1e-9 * std::fabs(X[2]));
+    return usable;
+  }
 };
 
 class LocalTableFlashTest : public ::testing::TestWithParam<TableCase> {};
@@ -175,15 +199,18 @@ TEST_P(LocalTableFlashTest, SpecifiedPropertyGivesTheStateBack) {
   std::unique_ptr<LocalModelFlash> flash;
   double t = c.t, p = c.p;
   if (c.kind == 2) {
-    flash = std::make_unique<LocalPSFlash>(&pkg);
+    flash =
+        c.table_off ? std::make_unique<TableOff<LocalPSFlash>>(&pkg) : std::make_unique<LocalPSFlash>(&pkg);
     s[3] = ref.s;
     t = kEmpty;
   } else if (c.kind == 5) {
-    flash = std::make_unique<LocalTHFlash>(&pkg);
+    flash =
+        c.table_off ? std::make_unique<TableOff<LocalTHFlash>>(&pkg) : std::make_unique<LocalTHFlash>(&pkg);
     h[3] = ref.h;
     p = kEmpty;
   } else {
-    flash = std::make_unique<LocalTSFlash>(&pkg);
+    flash =
+        c.table_off ? std::make_unique<TableOff<LocalTSFlash>>(&pkg) : std::make_unique<LocalTSFlash>(&pkg);
     s[3] = ref.s;
     p = kEmpty;
   }
@@ -204,7 +231,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TableCase{"PsTwoPhase", 2, 280, 1500}, TableCase{"PsLiquid", 2, 250, 1500},
                       TableCase{"PsVapour", 2, 340, 1500}, TableCase{"TsVapour", 6, 280, 300},
                       TableCase{"ThVapour", 5, 300, 300}, TableCase{"ThTwoPhase", 5, 280, 1500},
-                      TableCase{"ThLiquid", 5, 280, 4000, false}, TableCase{"TsTwoPhase", 6, 280, 1500}),
+                      TableCase{"ThLiquid", 5, 280, 4000, false}, TableCase{"TsTwoPhase", 6, 280, 1500},
+                      TableCase{"PsTwoPhaseTableOff", 2, 280, 1500, true, true},
+                      TableCase{"PsLiquidTableOff", 2, 250, 1500, true, true},
+                      TableCase{"PsVapourTableOff", 2, 340, 1500, true, true},
+                      TableCase{"ThVapourTableOff", 5, 300, 300, true, true},
+                      TableCase{"TsTwoPhaseTableOff", 6, 280, 1500, true, true}),
     [](const auto& info) { return info.param.name; });
 
 TEST(LocalTableFlashInterpolationTest, NarrowRegionIsLinearInTheVapourFraction) {

@@ -180,7 +180,8 @@ int LocalModelFlash::Flash(double* t, double* p, double* const comps[4], double 
     const double old_var = var;
     // A table that has not let the loop settle in half the passes is dropped: rigorous evaluations follow.
     if (it > options_.max_outer / 2) table_usable_ = false;
-    if (table_usable_) table_usable_ = UpdateTable(var, vf_);
+    // With the table flag clear the member only refreshes the table's abscissae (and reports false).
+    table_usable_ = UpdateTable(var, vf_);
     const double r = PhaseFractionAtSpec(vf_);
     double new_var;
     if (IsEmpty(r)) {
@@ -422,6 +423,10 @@ bool LocalTableFlash::UpdateTable(double x, double vf) {
   const double min = model_.minimum_, max = model_.maximum_;
   const int bubble = fixed_pressure_ ? 1 : 3;
   const int dew = fixed_pressure_ ? 3 : 1;
+  if (!table_usable_) {
+    RefreshTableAbscissae(x);
+    return false;
+  }
   double slopes[2];
   // Bubble end.
   {
@@ -503,7 +508,34 @@ bool LocalTableFlash::UpdateTable(double x, double vf) {
   return std::fabs(width) >= 1e-6 && X[1] <= X[2] && X[2] <= X[3];
 }
 
-double LocalTableFlash::Search(double lo, double hi, double x0, double vf, double tolerance) {
+void LocalTableFlash::RefreshTableAbscissae(double x) {
+  double* X = table_x_;
+  const double min = model_.minimum_;
+  const int bubble = fixed_pressure_ ? 1 : 3;
+  const int dew = fixed_pressure_ ? 3 : 1;
+  double a = VariableFromKb(SplitAtFraction(0));
+  X[bubble] = IsEmpty(a) ? (fixed_pressure_ ? 100.0 : 30000.0) : a;
+  a = VariableFromKb(SplitAtFraction(1));
+  if (!IsEmpty(a) && a > min + 0.001)
+    X[dew] = a;
+  else if (IsEmpty(X[dew]))
+    X[dew] = fixed_pressure_ ? 1000.0 : 1.0;
+  X[2] = 0.5 * (X[1] + X[3]);
+  // Outer points: kept while they lie beyond their ends.
+  if (IsEmpty(X[4]) || !(X[4] > X[3])) X[4] = X[3] + (fixed_pressure_ ? 10.0 : 50.0);
+  if (IsEmpty(X[0]) || !(X[0] < X[1])) {
+    X[0] = X[1] - 10.0;
+    if (X[0] < min) X[0] = fixed_pressure_ ? min : 0.5 * (min + X[dew]);
+  }
+  if (!IsEmpty(x)) {
+    if (x < X[1]) X[0] = x;
+    if (x > X[3]) X[4] = x;
+  }
+}
+
+double LocalTableFlash::Search(double lo, double hi, double x0, double vf, double tolerance,
+                               double* best_property) {
+  if (best_property) *best_property = kEmpty;
   if (x0 < lo || x0 > hi) x0 = 0.5 * (lo + hi);
   if (hi - lo <= 1e-8) return x0;
   SplitAtFraction(vf);
@@ -518,11 +550,13 @@ double LocalTableFlash::Search(double lo, double hi, double x0, double vf, doubl
   const double step_cap = fixed_pressure_ ? 100.0 : 5000.0;
   int evaluations = 0;
   while (evaluations < 30 && best_abs > tolerance) {
-    const double f = SpecErrorAt(x, vf, nullptr);
+    double prop = kEmpty;
+    const double f = SpecErrorAt(x, vf, &prop);
     ++evaluations;
     if (std::fabs(f) < best_abs) {
       best_abs = std::fabs(f);
       best_x = x;
+      if (best_property) *best_property = prop;
     }
     if (best_abs <= tolerance) break;
     BracketSecantNextX(&x, fixed_pressure_ ? f : -f, 0.0, &lo, &hi, &xbest, &fbest, step);
@@ -532,6 +566,7 @@ double LocalTableFlash::Search(double lo, double hi, double x0, double vf, doubl
   if (evaluations < 30) remembered_root_ = vf < 0.5 ? -best_x : best_x;
   if (evaluations >= 30 && fixed_pressure_ &&
       (std::fabs(best_x - lo0) < 0.01 || std::fabs(best_x - hi0) < 0.01)) {
+    if (best_property) *best_property = kEmpty;
     return x0;
   }
   return best_x;
@@ -646,9 +681,28 @@ double LocalTableFlash::PhaseFractionAtSpec(double vf) {
     lo = 0.99 * min;
     hi = max + 1;
   }
+  if (!table_usable_) {
+    // With the table off, the end properties just evaluated become the ends' entries (no slope).
+    if (!IsEmpty(cache1) && !IsEmpty(table_x_[1])) {
+      table_y_[1] = cache1;
+      table_d_[1] = kEmpty;
+    }
+    if (!IsEmpty(cache3) && !IsEmpty(table_x_[3])) {
+      table_y_[3] = cache3;
+      table_d_[3] = kEmpty;
+    }
+  }
   if (IsEmpty(start)) start = Variable();
-  const double x = Search(lo, hi, start, vf_side, 1e-5);
+  double found = kEmpty;
+  const double x = Search(lo, hi, start, vf_side, 1e-5, &found);
   Variable() = std::clamp(x, min, max);
+  if (!table_usable_ && !IsEmpty(found)) {
+    // ... and the property at the search result that of the end on its side.
+    const int k = fixed_pressure_ ? (vf_side > 0.5 ? 3 : 1) : (vf_side >= 0.5 ? 1 : 3);
+    table_x_[k] = Variable();
+    table_y_[k] = found;
+    table_d_[k] = kEmpty;
+  }
   SplitAtFraction(vf_side);
   return vf_side;
 }

@@ -145,8 +145,12 @@ class LocalTableFlash : public LocalModelFlash {
   // Mixture property at x for the current split (slopes of the liquid and the vapour value into slopes[0]
   // and slopes[1] when given).
   double PropertyAt(double x, double* slopes);
-  // One-dimensional search of the variable in [lo, hi] from x0 at vapour fraction vf.
-  double Search(double lo, double hi, double x0, double vf, double tolerance);
+  // One-dimensional search of the variable in [lo, hi] from x0 at vapour fraction vf; the property at the
+  // returned point into *best_property when given (-32767 when the start value is returned unevaluated).
+  double Search(double lo, double hi, double x0, double vf, double tolerance,
+                double* best_property = nullptr);
+  // The table flag is clear: the abscissae follow the model (ends, midpoint, outer points), the values stay.
+  void RefreshTableAbscissae(double x);
   void ClearTable();
 
   bool entropy_;
