@@ -272,5 +272,54 @@ TEST(LocalTableFlashInterpolationTest, StraightTableAndLogarithmicTail) {
   EXPECT_NEAR(below, 2, 1e-5);
 }
 
+// The line minimiser of the fixed-temperature search, on objectives with known minima.
+struct LineCase {
+  std::string name;
+  double centre;  // minimum of (x - centre)^2 + 1 (or of the monotone objective)
+  double x0, d, max_step;
+  int kind;  // 0 parabola, 1 falling line, 2 rising line, 3 not finite beyond x0 + 1
+  int status;
+  double x;  // expected point
+};
+
+class LineMinimiserTest : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(LineMinimiserTest, FindsTheMinimumAlongTheLine) {
+  const LineCase& c = GetParam();
+  int evaluations = 0;
+  auto f = [&](double x) {
+    ++evaluations;
+    switch (c.kind) {
+      case 0:
+        return (x - c.centre) * (x - c.centre) + 1.0;
+      case 1:
+        return -x * std::copysign(1.0, c.d);
+      case 2:
+        return x * std::copysign(1.0, c.d);
+      default:
+        return std::fabs(x - c.x0) > 1.0 ? std::nan("") : (x - c.centre) * (x - c.centre);
+    }
+  };
+  const LineSearchResult r = MinimiseAlongLine(f, c.x0, c.d, c.max_step, 0.001 * c.max_step, 1e-8);
+  EXPECT_EQ(r.status, c.status);
+  if (c.status != 0) {
+    EXPECT_NEAR(r.x, c.x, 1e-6 * std::max(1.0, std::fabs(c.x)));
+    EXPECT_NEAR(r.f, f(r.x), 1e-12);
+    EXPECT_GE(r.step, 0.0);
+    EXPECT_LE(r.step, c.max_step);
+  }
+  EXPECT_LT(evaluations, 250);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Objectives, LineMinimiserTest,
+    ::testing::Values(LineCase{"InteriorMinimum", 3.7, 0.0, 10.0, 10.0, 0, 1, 3.7},
+                      LineCase{"BackwardDirection", 96.0, 100.0, -50.0, 50.0, 0, 1, 96.0},
+                      LineCase{"PressureScale", 2345.6, 50.0, 5000.0, 5000.0, 0, 1, 2345.6},
+                      LineCase{"MinimumAtTheStepLimit", 0.0, 1.0, 1.0, 4.0, 1, 1, 5.0},
+                      LineCase{"MinimumAtTheStart", 0.0, 1.0, 1.0, 4.0, 2, 2, 1.0},
+                      LineCase{"ObjectiveNotFinite", 50.0, 0.0, 1.0, 100.0, 3, 0, 0.0}),
+    [](const auto& info) { return info.param.name; });
+
 }  // namespace
 }  // namespace vexor

@@ -564,6 +564,24 @@ double LocalTableFlash::Search(double lo, double hi, double x0, double vf, doubl
     if (hi - lo < 1e-10) break;
   }
   if (evaluations < 30) remembered_root_ = vf < 0.5 ? -best_x : best_x;
+  if (!fixed_pressure_ && (std::fabs(x - lo0) < 5 || std::fabs(x - hi0) < 5 || hi - lo > 10)) {
+    // Fixed temperature: a search stuck at a bracket end or left with a wide bracket tries a line
+    // minimisation of the squared error across the whole initial bracket (on the side it searched).
+    auto objective = [&](double pp) {
+      const double e = SpecErrorAt(pp, vf, nullptr);
+      return e * e;
+    };
+    const double span = hi0 - lo0;
+    const LineSearchResult m = MinimiseAlongLine(objective, lo0, span, span, 0.001 * span, 1e-8);
+    if (m.status != 0) {
+      best_x = m.f < 0.1 ? m.x : x;
+      if (best_property) {
+        double prop = kEmpty;
+        SpecErrorAt(best_x, vf, &prop);
+        *best_property = prop;
+      }
+    }
+  }
   if (evaluations >= 30 && fixed_pressure_ &&
       (std::fabs(best_x - lo0) < 0.01 || std::fabs(best_x - hi0) < 0.01)) {
     if (best_property) *best_property = kEmpty;

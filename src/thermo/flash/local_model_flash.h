@@ -6,6 +6,7 @@
 // model is refitted to the package until the two agree. A member lives for one flash call and gives the
 // flash driver its start estimate.
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -119,6 +120,22 @@ class LocalTVFlash : public LocalModelFlash {
 // (below, at the low end, inside, at the high end and above the two-phase region of the local model), the
 // specification error read from it, start estimates and a one-dimensional search that places the variable
 // when the specification lies outside the two-phase region.
+// Result of a one-dimensional minimisation along a line.
+struct LineSearchResult {
+  int status = 0;     // 0 failed, 1 minimum found, 2 bracket collapsed (no refinement)
+  double step = 0.0;  // distance from the start along the (unit) direction
+  double x = 0.0;     // the point reached
+  double f = 0.0;     // the objective there
+};
+
+// Minimum of f along the line x0 + s d (d of any size; only its sign counts) with 0 <= s <= max_step: the
+// minimum is bracketed from the start by golden-ratio expansion from the first trial step (0.05 when that is
+// not positive, at most 0.3629 max_step) and refined by Brent's method to the tolerance (1e-8 when that is
+// not positive). A non-finite objective fails the search.
+template <class Objective>
+LineSearchResult MinimiseAlongLine(Objective&& f, double x0, double d, double max_step, double first_step,
+                                   double tolerance);
+
 class LocalTableFlash : public LocalModelFlash {
  public:
   // entropy: the specified property is the entropy, else the enthalpy.
@@ -173,5 +190,135 @@ class LocalTSFlash : public LocalTableFlash {
  public:
   explicit LocalTSFlash(FlashPackage* package) : LocalTableFlash(package, false, 6, true) {}
 };
+
+template <class Objective>
+LineSearchResult MinimiseAlongLine(Objective&& f, double x0, double d, double max_step, double first_step,
+                                   double tolerance) {
+  LineSearchResult r;
+  r.x = x0;
+  const double dir = d < 0 ? -1.0 : 1.0;
+  auto g = [&](double s) { return f(x0 + dir * s); };
+  const double f0 = g(0.0);
+  r.f = f0;
+  if (!std::isfinite(f0)) return r;
+  if (!(max_step > 1e-14)) {
+    r.status = 1;
+    return r;
+  }
+  if (!(tolerance > 1e-14)) tolerance = 1e-8;
+  double h = first_step > 1e-14 ? first_step : 0.05;
+  h = std::min(h, 0.3629 * max_step);
+  constexpr double kGold = 1.618034;
+  // Bracket [a, c] around b with g(b) <= g(a), g(b) <= g(c).
+  double a = 0.0, fa = f0, b = h, fb = g(b);
+  if (!std::isfinite(fb)) return r;
+  double c, fc;
+  if (fb > fa) {
+    c = b;
+    fc = fb;
+    b = 0.5 * (a + c);
+    fb = g(b);
+    for (int k = 0; k < 60 && fb > fa && c - a > 1e-14; ++k) {
+      c = b;
+      fc = fb;
+      b = 0.5 * (a + c);
+      fb = g(b);
+    }
+    if (!std::isfinite(fb)) return r;
+    if (fb > fa) {  // the start is the minimum
+      r.status = 2;
+      return r;
+    }
+  } else {
+    c = std::min(b + kGold * (b - a), max_step);
+    fc = g(c);
+    for (int k = 0; k < 100 && fc < fb && c < max_step; ++k) {
+      a = b;
+      fa = fb;
+      b = c;
+      fb = fc;
+      c = std::min(b + kGold * (b - a), max_step);
+      fc = g(c);
+    }
+    if (!std::isfinite(fc)) return r;
+    if (fc < fb) {  // minimum at the step limit
+      r.status = 1;
+      r.step = c;
+      r.x = x0 + dir * c;
+      r.f = fc;
+      return r;
+    }
+  }
+  if (c - a < 1e-14) {
+    r.status = 2;
+    r.step = b;
+    r.x = x0 + dir * b;
+    r.f = fb;
+    return r;
+  }
+  // Brent's method on [a, c] from b.
+  constexpr double kCgold = 0.3819660;
+  double x = b, w = b, v = b, fx = fb, fw = fb, fv = fb, e = 0.0, dd = 0.0;
+  for (int it = 0; it < 100; ++it) {
+    const double xm = 0.5 * (a + c);
+    const double tol1 = tolerance * std::fabs(x) + 1e-12, tol2 = 2 * tol1;
+    if (std::fabs(x - xm) <= tol2 - 0.5 * (c - a)) break;
+    bool golden = true;
+    if (std::fabs(e) > tol1) {
+      const double rr = (x - w) * (fx - fv);
+      double q = (x - v) * (fx - fw);
+      double p = (x - v) * q - (x - w) * rr;
+      q = 2 * (q - rr);
+      if (q > 0) p = -p;
+      q = std::fabs(q);
+      const double etemp = e;
+      e = dd;
+      if (!(std::fabs(p) >= std::fabs(0.5 * q * etemp) || p <= q * (a - x) || p >= q * (c - x))) {
+        dd = p / q;
+        const double u = x + dd;
+        if (u - a < tol2 || c - u < tol2) dd = xm - x >= 0 ? tol1 : -tol1;
+        golden = false;
+      }
+    }
+    if (golden) {
+      e = x >= xm ? a - x : c - x;
+      dd = kCgold * e;
+    }
+    const double u = std::fabs(dd) >= tol1 ? x + dd : x + (dd >= 0 ? tol1 : -tol1);
+    const double fu = g(u);
+    if (!std::isfinite(fu)) return r;
+    if (fu <= fx) {
+      if (u >= x)
+        a = x;
+      else
+        c = x;
+      v = w;
+      fv = fw;
+      w = x;
+      fw = fx;
+      x = u;
+      fx = fu;
+    } else {
+      if (u < x)
+        a = u;
+      else
+        c = u;
+      if (fu <= fw || w == x) {
+        v = w;
+        fv = fw;
+        w = u;
+        fw = fu;
+      } else if (fu <= fv || v == x || v == w) {
+        v = u;
+        fv = fu;
+      }
+    }
+  }
+  r.status = 1;
+  r.step = std::clamp(x, 0.0, max_step);
+  r.x = x0 + dir * r.step;
+  r.f = fx;
+  return r;
+}
 
 }  // namespace vexor
