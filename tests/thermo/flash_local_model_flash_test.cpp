@@ -321,5 +321,28 @@ INSTANTIATE_TEST_SUITE_P(
                       LineCase{"ObjectiveNotFinite", 50.0, 0.0, 1.0, 100.0, 3, 0, 0.0}),
     [](const auto& info) { return info.param.name; });
 
+// A narrow-boiling feed (almost pure propane): the entropy member places the single phase on the side the
+// package confirms and gives the temperature of the specified entropy back.
+class LocalPSFlashNarrowTest : public ::testing::TestWithParam<double> {};
+
+TEST_P(LocalPSFlashNarrowTest, SinglePhaseTemperatureBack) {
+  const double t_ref = GetParam(), p_ref = 1500;
+  const std::vector<double> z = {0.0005, 0.999, 0.0005};
+  test::PackageHolder holder(kPkgPengRobinson, {1, 3, 5});
+  PropertyPackageFlashAdapter pkg(&holder.pkg());
+  const Mixture ref = MixtureAt(pkg, z, t_ref, p_ref);
+  ASSERT_TRUE(ref.vf < 1e-9 || ref.vf > 1 - 1e-9);
+  FlashArrays r(z);
+  double h[4] = {0, 0, 0, kEmpty}, s[4] = {0, 0, 0, ref.s};
+  LocalPSFlash flash(&pkg);
+  double t = kEmpty, p = p_ref;
+  ASSERT_EQ(flash.Flash(&t, &p, r.comps, r.fr, h, s, nullptr, 0), 1);
+  EXPECT_NEAR(t, t_ref, 0.05);
+  EXPECT_NEAR(MixtureAt(pkg, z, t, p).s, ref.s, 0.01);
+}
+
+INSTANTIATE_TEST_SUITE_P(Temperatures, LocalPSFlashNarrowTest, ::testing::Values(250.0, 330.0, 360.0),
+                         [](const auto& info) { return "T" + std::to_string(int(info.param)); });
+
 }  // namespace
 }  // namespace vexor

@@ -712,7 +712,15 @@ double LocalTableFlash::PhaseFractionAtSpec(double vf) {
   }
   if (IsEmpty(start)) start = Variable();
   double found = kEmpty;
-  const double x = Search(lo, hi, start, vf_side, 1e-5, &found);
+  double x = Search(lo, hi, start, vf_side, 1e-5, &found);
+  if (fixed_pressure_ && w < 1.0) {
+    // A narrow region: the package says on which side the single phase lies at the temperature found.
+    const double side = PackagePhaseSide(std::clamp(x, min, max), vf_side);
+    if (!IsEmpty(side) && side != vf_side) {
+      vf_side = side;
+      x = Search(min - 1, max + 1, x, vf_side, 1e-5, &found);
+    }
+  }
   Variable() = std::clamp(x, min, max);
   if (!table_usable_ && !IsEmpty(found)) {
     // ... and the property at the search result that of the end on its side.
@@ -723,6 +731,27 @@ double LocalTableFlash::PhaseFractionAtSpec(double vf) {
   }
   SplitAtFraction(vf_side);
   return vf_side;
+}
+
+double LocalTableFlash::PackagePhaseSide(double t, double vf) {
+  const double* z = comps_[3];
+  std::vector<double> y(z, z + n_), x1(z, z + n_), x2(z, z + n_), feed(z, z + n_);
+  std::vector<double> lnk1(n_, 0.0), lnk2(n_, 0.0);
+  double* comps[4] = {y.data(), x1.data(), x2.data(), feed.data()};
+  const bool vapour = vf > 0.5;
+  int flags[3] = {vapour ? kPhaseVapour : 0, vapour ? 0 : kPhaseLiquid, 0};
+  double fractions[3] = {vapour ? 1.0 : 0.0, vapour ? 0.0 : 1.0, 0.0};
+  lnk1[0] = kEmpty;
+  package_->KValue(t, *p_, comps, lnk1.data(), lnk2.data(), flags, 1);
+  flags[0] = vapour ? kPhaseVapour : 0;
+  flags[1] = vapour ? 0 : kPhaseLiquid;
+  flags[2] = 0;
+  package_->KValue(t, *p_, comps, lnk1.data(), lnk2.data(), flags, 0);
+  package_->Order(t, *p_, comps, flags, fractions, 0);
+  const double vapour_share = flags[0] != 0 ? fractions[0] : 0.0;
+  if (vapour && vapour_share < 0.5) return 0.0;
+  if (!vapour && vapour_share >= 0.5) return 1.0;
+  return vf;
 }
 
 bool LocalTableFlash::CheckConsistency() {

@@ -166,6 +166,9 @@ class LocalTableFlash : public LocalModelFlash {
   // returned point into *best_property when given (-32767 when the start value is returned unevaluated).
   double Search(double lo, double hi, double x0, double vf, double tolerance,
                 double* best_property = nullptr);
+  // The side (vapour fraction 1 or 0) on which the package puts the feed as a single phase at t, the phase
+  // that vf excludes switched off; vf itself when the package agrees.
+  double PackagePhaseSide(double t, double vf);
   // The table flag is clear: the abscissae follow the model (ends, midpoint, outer points), the values stay.
   void RefreshTableAbscissae(double x);
   void ClearTable();
