@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "case/case_reader_options.h"
 #include "core/cspec.h"
 #include "framework/containers/hvector.h"
 #include "framework/text.h"
@@ -13,21 +14,6 @@ namespace vexor {
 class ProcessVariable;
 class VarDescription;
 class Viewable;
-
-// Reading and writing options of the XML case exchange that parameter trees consult.
-struct CaseReaderOptions {
-  bool use_empties = false;
-  bool specs_only = true;
-  bool overlay_specifications = true;
-  bool attachments = false;
-  bool want_dynamics_data = false;
-
-  bool GetUseEmpties() const { return use_empties; }
-  bool GetSpecsOnly() const { return specs_only; }
-  bool GetOverlaySpecifications() const { return overlay_specifications; }
-  bool GetAttachments() const { return attachments; }
-  bool GetWantDynamicsData() const { return want_dynamics_data; }
-};
 
 // The ordered entries of a tree; the tree owns them.
 using CSpecList = std::vector<std::unique_ptr<CSpec>>;
