@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/cspec_info.h"
 #include "framework/binary_file.h"
 #include "framework/empty.h"
 #include "thermo/flash/phase_sorter_helper.h"
@@ -56,6 +57,39 @@ INSTANTIATE_TEST_SUITE_P(
         // An empty fraction counts as 0: the second liquid is treated as absent.
         ClassifyCase{"EmptySecondFraction", 1.0, {0.0, 0.5, 0.5}, kEmpty, {1.0, 0.0, 0.0}, 1}),
     [](const auto& info) { return info.param.name; });
+
+// Parameter-tree data: the primary-component flags travel with the sort method, by position.
+TEST(PhaseSorterHelperParamsTest, FlagsRoundTripWhileSorting) {
+  PhaseSorterHelper written;
+  written.SetComponentCount(3);
+  written.SpecifySortMethod(1);
+  written.SpecifyLiquid1Flag(0, 1);
+  written.SpecifyLiquid2Flag(2, 1);
+  CSpecInfo tree;
+  ASSERT_TRUE(written.ConstructParams(tree, {"H2O", "Methane", "n-Hexane"}));
+  PhaseSorterHelper read;
+  read.SetComponentCount(3);
+  ASSERT_TRUE(read.InitFrom(tree));
+  EXPECT_EQ(read.SortMethod(), 1);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(read.Liquid1Flag(i), written.Liquid1Flag(i)) << i;
+    EXPECT_EQ(read.Liquid2Flag(i), written.Liquid2Flag(i)) << i;
+  }
+}
+
+TEST(PhaseSorterHelperParamsTest, NoSortingWritesNoComponentsAndKeepsTheFlags) {
+  PhaseSorterHelper written;
+  written.SetComponentCount(2);
+  CSpecInfo tree;
+  ASSERT_TRUE(written.ConstructParams(tree, {"H2O", "Methane"}));
+  EXPECT_FALSE(tree.Find("PrimaryPhaseComponents"));
+  PhaseSorterHelper read;
+  read.SetComponentCount(2);
+  read.SpecifyLiquid1Flag(1, 1);
+  ASSERT_TRUE(read.InitFrom(tree));
+  EXPECT_EQ(read.SortMethod(), 0);
+  EXPECT_EQ(read.Liquid1Flag(1), 1);
+}
 
 TEST(PhaseSorterHelperTest, NoPrimaryComponentsAndNoFirstLiquid) {
   PhaseSorterHelper s;

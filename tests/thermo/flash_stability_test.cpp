@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/cspec_info.h"
 #include "cubic_flash_package.h"
 #include "framework/binary_file.h"
 #include "thermo/flash/phase_stability_tester.h"
@@ -105,6 +106,55 @@ TEST(StabilityTestTest, ClassDataRoundTripWithTheOwnerReference) {
 
 // The initiator list of a lone liquid with the Standard options on a feed with water at 1000 kPa: water,
 // Wilson, then the lowest-Tc component as j and the highest-Tc component as -k.
+// The parameter-tree data round trip: a user-defined set of initiators written by one object and read by a
+// fresh one comes back whole; the method entry is read after the flags and reapplies its preset.
+TEST(StabilityTestParamsTest, UserDefinedInitiatorsRoundTrip) {
+  CubicFlashPackage pkg(0, flash_test::Components({1, 19, 8}));
+  StabilityTest written(&pkg);
+  written.SetPhaseFlag(2, 1);  // ideal gas on: user-defined from here
+  written.SetPhaseFlag(0, 0);
+  written.SetComponentAttribute(2, 1);
+  written.SetMaxPhases(2);
+  CSpecInfo tree;
+  ASSERT_TRUE(written.ConstructParams(tree, {"Methane", "H2O", "n-Hexane"}));
+  HVector<Text>* names = nullptr;
+  ASSERT_TRUE(tree.Find("CompsToInitiateTest"));
+  names = tree.FindHVectorText("Component");
+  ASSERT_NE(names, nullptr);
+  EXPECT_EQ((*names)[2], Text("n-Hexane"));
+
+  StabilityTest read(&pkg);
+  ASSERT_TRUE(read.InitFrom(tree));
+  EXPECT_EQ(read.test_type_, StabilityTest::kUserDefined);
+  EXPECT_EQ(read.init_deleted_, written.init_deleted_);
+  EXPECT_EQ(read.init_average_, written.init_average_);
+  EXPECT_EQ(read.init_ideal_gas_, written.init_ideal_gas_);
+  EXPECT_EQ(read.init_wilson_, written.init_wilson_);
+  EXPECT_EQ(read.max_phases_, 2u);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(read.ComponentAttribute(i), written.ComponentAttribute(i)) << i;
+}
+
+TEST(StabilityTestParamsTest, MethodReappliesItsPresetAndShortInitiatorListIsIgnored) {
+  CubicFlashPackage pkg(0, flash_test::Components({1, 19, 8}));
+  StabilityTest all(&pkg);
+  all.SetTestType(StabilityTest::kAll);
+  CSpecInfo tree;
+  all.ConstructParams(tree, {"Methane", "H2O", "n-Hexane"});
+  StabilityTest read(&pkg);
+  read.SetPhaseFlag(1, 0);
+  ASSERT_TRUE(read.InitFrom(tree));
+  EXPECT_EQ(read.test_type_, StabilityTest::kAll);
+  EXPECT_TRUE(read.init_deleted_ && read.init_average_ && read.init_ideal_gas_ && read.init_wilson_);
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(read.ComponentAttribute(i)) << i;
+
+  // An "Initiator" vector of the wrong length leaves the attributes alone.
+  CSpecInfo short_tree;
+  short_tree.AddArraySet("CompsToInitiateTest");
+  short_tree.AddHVector("Initiator", HVector<double>(std::vector<double>{0.0, 0.0}));
+  ASSERT_TRUE(read.InitFrom(short_tree));
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(read.ComponentAttribute(i)) << i;
+}
+
 TEST(PhaseStabilityTesterTest, StandardInitiatorList) {
   CubicFlashPackage pkg(0, flash_test::Components({1, 19, 8, 2}));
   StabilityTest options(&pkg);

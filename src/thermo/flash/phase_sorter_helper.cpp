@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "core/cspec_info.h"
 #include "framework/binary_file.h"
 #include "framework/empty.h"
 
@@ -178,6 +179,41 @@ bool PhaseSorterHelper::RecallClassData(BinaryFile& file) {
     std::uint8_t b = 0;
     if (!file.Read(b)) return false;
     liquid2_primary_[k] = b;
+  }
+  return true;
+}
+
+bool PhaseSorterHelper::ConstructParams(CSpecInfo& tree, const std::vector<Text>& component_names) const {
+  tree.AddEnum("PhaseSortMethod", sort_method_, ":Enum.300");
+  if (sort_method_ != 0) {
+    tree.AddArraySet("PrimaryPhaseComponents");
+    HVector<Text> names;
+    HVector<double> l1, l2;
+    for (int i = 0; i < Length(); ++i) {
+      names.Add(i < static_cast<int>(component_names.size()) ? component_names[i] : Text());
+      l1.Add(liquid1_primary_[i]);
+      l2.Add(i < static_cast<int>(liquid2_primary_.size()) ? liquid2_primary_[i] : 0);
+    }
+    tree.AddHVector("Component", names);
+    tree.AddHVector("Liquid1", l1);
+    tree.AddHVector("Liquid2", l2);
+  }
+  return true;
+}
+
+bool PhaseSorterHelper::InitFrom(CSpecInfo& tree) {
+  int method = 0;
+  if (tree.GetEnum("PhaseSortMethod", method) && tree.Specified("PhaseSortMethod")) SpecifySortMethod(method);
+  if (sort_method_ != 0 && tree.Find("PrimaryPhaseComponents")) {
+    const HVector<double>* l1 = tree.FindHVectorReal("Liquid1");
+    const HVector<double>* l2 = tree.FindHVectorReal("Liquid2");
+    auto take = [](const HVector<double>* from, std::vector<unsigned char>& to) {
+      if (from == nullptr) return;
+      to.assign(from->Size(), 0);
+      for (std::size_t i = 0; i < from->Size(); ++i) to[i] = static_cast<int>((*from)[i]) != 0 ? 1 : 0;
+    };
+    take(l1, liquid1_primary_);
+    take(l2, liquid2_primary_);
   }
   return true;
 }

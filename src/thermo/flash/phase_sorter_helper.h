@@ -2,9 +2,12 @@
 
 #include <vector>
 
+#include "framework/text.h"
 #include "thermo/flash/flash_request.h"
 
 namespace vexor {
+
+class CSpecInfo;
 
 class BinaryFile;
 
@@ -47,6 +50,14 @@ class PhaseSorterHelper {
 
   // Case-file class data (revision 1): sort method (int32), primary threshold (double), the flag count n
   // (int32), n Liquid1 flags and n Liquid2 flags (one byte each).
+  // Parameter-tree data, written under the fluid package's node "FPPhaseOrder": "PhaseSortMethod"
+  // (enumeration, ":Enum.300") and, while sorting, the array set "PrimaryPhaseComponents" with the vectors
+  // "Component" (the names given, package order), "Liquid1" and "Liquid2" (the flags).
+  bool ConstructParams(CSpecInfo& tree, const std::vector<Text>& component_names) const;
+  // Reads what ConstructParams writes: a specified "PhaseSortMethod" first, then (while sorting) the flags
+  // by position from "Liquid1" and "Liquid2", each vector sized as its source. The names are not read.
+  bool InitFrom(CSpecInfo& tree);
+
   static constexpr int kClassDataRevision = 1;
   bool StoreClassData(BinaryFile& file) const;
   // Reads the items in the same order; after n both vectors take n entries (new ones 0). The first failed

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "core/cspec_info.h"
 #include "framework/binary_file.h"
 
 namespace vexor {
@@ -113,6 +114,64 @@ bool StabilityTest::RecallClassData(BinaryFile& file, const ReferenceIo& recall_
     std::uint8_t b = 0;
     if (!file.Read(b)) return false;
     *flag = b != 0;
+  }
+  return true;
+}
+
+namespace {
+constexpr const char* kFlagNames[4] = {"Deleted", "AverageOfExisting", "IdealGas", "WilsonsEquation"};
+constexpr const char* kFlagMonikers[4] = {":Count.300", ":Count.301", ":Count.302", ":Count.303"};
+}  // namespace
+
+bool StabilityTest::ConstructParams(CSpecInfo& tree, const std::vector<Text>& component_names) const {
+  CSpecInfo* flags = tree.AddSubSpecInfo("PhasesToInitiateTest");
+  const bool values[4] = {init_deleted_, init_average_, init_ideal_gas_, init_wilson_};
+  if (flags != nullptr) {
+    for (int k = 0; k < 4; ++k) flags->AddBoolean(kFlagNames[k], values[k] ? 1.0 : 0.0, kFlagMonikers[k]);
+  }
+  tree.AddReal("MaximumStagesAllowed", static_cast<double>(max_phases_), ":Increment.300");
+  tree.AddEnum("StabilityTestMethod", test_type_, ":StabTestMethod.300");
+  tree.AddArraySet("CompsToInitiateTest");
+  HVector<Text> names;
+  HVector<double> initiators;
+  for (std::size_t i = 0; i < attributes_.size(); ++i) {
+    names.Add(i < component_names.size() ? component_names[i] : Text());
+    initiators.Add(attributes_[i] ? 1.0 : 0.0);
+  }
+  tree.AddHVector("Component", names);
+  tree.AddHVector("Initiator", initiators);
+  return true;
+}
+
+bool StabilityTest::InitFrom(CSpecInfo& tree) {
+  if (CSpecInfo* flags = tree.SubSpecInfo("PhasesToInitiateTest")) {
+    const bool current[4] = {init_deleted_, init_average_, init_ideal_gas_, init_wilson_};
+    for (int k = 0; k < 4; ++k) {
+      unsigned char value = 0;
+      if (!flags->GetBoolean(kFlagNames[k], value) || !flags->Specified(kFlagNames[k])) continue;
+      if (k == 0 && std::fabs(static_cast<double>(value) - (current[0] ? 1.0 : 0.0)) < 1e-30) continue;
+      SetPhaseFlag(k, value);
+    }
+  }
+  double max_phases = 0.0;
+  if (tree.GetReal("MaximumStagesAllowed", max_phases) && tree.Specified("MaximumStagesAllowed")) {
+    SetMaxPhases(max_phases);
+  }
+  int method = 0;
+  if (tree.GetEnum("StabilityTestMethod", method) && tree.Specified("StabilityTestMethod")) {
+    if (method != test_type_) {
+      SetTestType(method);
+    } else {
+      UpdateComponentInitiators();
+    }
+  }
+  if (tree.Find("CompsToInitiateTest")) {
+    const HVector<double>* initiators = tree.FindHVectorReal("Initiator");
+    if (initiators != nullptr && initiators->Size() == attributes_.size()) {
+      for (std::size_t i = 0; i < initiators->Size(); ++i) {
+        if (!IsFirmPackage()) attributes_[i] = (*initiators)[i] != 0.0 ? 1 : 0;
+      }
+    }
   }
   return true;
 }

@@ -3,9 +3,12 @@
 #include <functional>
 #include <vector>
 
+#include "framework/text.h"
 #include "thermo/flash/flash_package.h"
 
 namespace vexor {
+
+class CSpecInfo;
 
 class BinaryFile;
 
@@ -40,6 +43,14 @@ class StabilityTest {
   // owning fluid package as a stored object reference (written and read by the owner's callbacks), and the
   // four initiator flags (one byte each). Recall reads the same order and then clears the debug trace; the
   // first failed read ends it with false.
+  // Parameter-tree data, written under the fluid package's node "FPStabilityTest": the sub-node
+  // "PhasesToInitiateTest" with the four booleans, "MaximumStagesAllowed", "StabilityTestMethod" and the
+  // array set "CompsToInitiateTest" ("Component": the names given; "Initiator": the attributes).
+  bool ConstructParams(CSpecInfo& tree, const std::vector<Text>& component_names) const;
+  // Reads it back in the order flags, maximum phases, method (which reapplies its preset), component
+  // attributes (only when "Initiator" has one entry per component).
+  bool InitFrom(CSpecInfo& tree);
+
   static constexpr int kClassDataRevision = 1;
   using ReferenceIo = std::function<bool(BinaryFile&)>;
   bool StoreClassData(BinaryFile& file, const ReferenceIo& store_owner) const;
