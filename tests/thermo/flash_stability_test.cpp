@@ -8,6 +8,8 @@
 #include "core/cspec_info.h"
 #include "cubic_flash_package.h"
 #include "framework/binary_file.h"
+#include "framework/object_type_info.h"
+#include "thermo/flash/phase_sorter_helper.h"
 #include "thermo/flash/phase_stability_tester.h"
 #include "thermo/flash/stability_test.h"
 
@@ -154,6 +156,32 @@ TEST(StabilityTestParamsTest, MethodReappliesItsPresetAndShortInitiatorListIsIgn
   ASSERT_TRUE(read.InitFrom(short_tree));
   for (int i = 0; i < 3; ++i) EXPECT_TRUE(read.ComponentAttribute(i)) << i;
 }
+
+struct TypeRecordCase {
+  std::string name, class_name, parent, tag;
+  const ObjectTypeInfo* (*record)();
+};
+
+class FlashSettingsTypeRecordTest : public ::testing::TestWithParam<TypeRecordCase> {};
+
+TEST_P(FlashSettingsTypeRecordTest, RegisteredWithItsNameTagAndRevision) {
+  const TypeRecordCase& c = GetParam();
+  const ObjectTypeInfo* found = FindObjectType(c.name);
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(found, c.record());
+  EXPECT_EQ(found->ClassName(), Text(c.class_name.c_str()));
+  EXPECT_EQ(found->ParentName(), Text(c.parent.c_str()));
+  EXPECT_EQ(found->Tag(), Text(c.tag.c_str()));
+  EXPECT_EQ(found->Revision(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, FlashSettingsTypeRecordTest,
+    ::testing::Values(TypeRecordCase{"PhaseSorterHelperObject", "PhaseSorterHelper", "ViewableObject",
+                                     "phassort", [] { return &PhaseSorterHelperType(); }},
+                      TypeRecordCase{"StabilityTestObject", "StabilityTest", "SimulationObjectObject",
+                                     "stabtest", [] { return &StabilityTestType(); }}),
+    [](const auto& info) { return info.param.class_name; });
 
 TEST(PhaseStabilityTesterTest, StandardInitiatorList) {
   CubicFlashPackage pkg(0, flash_test::Components({1, 19, 8, 2}));

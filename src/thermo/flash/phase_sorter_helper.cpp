@@ -7,6 +7,7 @@
 #include "core/cspec_info.h"
 #include "framework/binary_file.h"
 #include "framework/empty.h"
+#include "framework/object_type_info.h"
 
 namespace vexor {
 
@@ -217,5 +218,20 @@ bool PhaseSorterHelper::InitFrom(CSpecInfo& tree) {
   }
   return true;
 }
+
+const ObjectTypeInfo& PhaseSorterHelperType() {
+  static const ObjectTypeInfo record(ObjectTypeSetup{.name = "PhaseSorterHelperObject",
+                                                     .class_name = "PhaseSorterHelper",
+                                                     .parent = "ViewableObject",
+                                                     .tag = "phassort",
+                                                     .revision = PhaseSorterHelper::kClassDataRevision,
+                                                     .kind = TypeRecordKind::kPlaceholder});
+  return record;
+}
+
+namespace {
+// Registered while the library loads.
+[[maybe_unused]] const ObjectTypeInfo& kPhaseSorterHelperRecord = PhaseSorterHelperType();
+}  // namespace
 
 }  // namespace vexor

@@ -8,6 +8,7 @@
 namespace vexor {
 
 class CSpecInfo;
+class ObjectTypeInfo;
 
 class BinaryFile;
 
@@ -71,5 +72,10 @@ class PhaseSorterHelper {
   std::vector<unsigned char> liquid2_primary_;
   int sort_method_ = 0;
 };
+
+// The type record of the class ("PhaseSorterHelperObject", tag "phassort", class-data revision 1). It stays a
+// placeholder record while the class is not yet a framework object of its own (no creation or recall through
+// the registry).
+const ObjectTypeInfo& PhaseSorterHelperType();
 
 }  // namespace vexor

@@ -5,6 +5,7 @@
 
 #include "core/cspec_info.h"
 #include "framework/binary_file.h"
+#include "framework/object_type_info.h"
 
 namespace vexor {
 
@@ -175,5 +176,20 @@ bool StabilityTest::InitFrom(CSpecInfo& tree) {
   }
   return true;
 }
+
+const ObjectTypeInfo& StabilityTestType() {
+  static const ObjectTypeInfo record(ObjectTypeSetup{.name = "StabilityTestObject",
+                                                     .class_name = "StabilityTest",
+                                                     .parent = "SimulationObjectObject",
+                                                     .tag = "stabtest",
+                                                     .revision = StabilityTest::kClassDataRevision,
+                                                     .kind = TypeRecordKind::kPlaceholder});
+  return record;
+}
+
+namespace {
+// Registered while the library loads.
+[[maybe_unused]] const ObjectTypeInfo& kStabilityTestRecord = StabilityTestType();
+}  // namespace
 
 }  // namespace vexor

@@ -9,6 +9,7 @@
 namespace vexor {
 
 class CSpecInfo;
+class ObjectTypeInfo;
 
 class BinaryFile;
 
@@ -72,5 +73,10 @@ class StabilityTest {
   const FlashPackage* package_;
   std::vector<unsigned char> attributes_;
 };
+
+// The type record of the class ("StabilityTestObject", tag "stabtest", class-data revision 1). It stays a
+// placeholder record while the class is not yet a framework object of its own (no creation or recall through
+// the registry).
+const ObjectTypeInfo& StabilityTestType();
 
 }  // namespace vexor
