@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "framework/questions.h"
 #include "framework/registered_file_type.h"
 #include "framework/settings.h"
+#include "framework/trace.h"
 
 namespace vexor {
 namespace {
@@ -328,6 +330,49 @@ TEST_F(SimulationCaseSolveTest, ADeferredRecoverySaveIsMadeWhenTheSolveCompletes
   EXPECT_EQ(session_.script_steps, 1);
 }
 
+// A stream that runs a hook while it is calculated (the main solver is solving then).
+class HookStream : public TestStream {
+ public:
+  HookStream(Viewable* owner, const std::string& name) : TestStream(owner, name) {}
+  void Execute() override {
+    TestStream::Execute();
+    if (hook) hook();
+  }
+  std::function<void()> hook;
+};
+
+TEST_F(SimulationCaseSolveTest, StoresDuringASolveAreRefusedOrDeferredToTheSolvesEnd) {
+  auto* stream = holder_.Make<HookStream>(&case_, "S");
+  case_.SetCaseFileName("plant.vsc");
+  solver_->SetName("Main_Solver");
+  bool user_store = true;
+  bool automatic_store = true;
+  stream->hook = [&] {
+    if (!solver_->IsSolving()) return;
+    user_store = case_.PrepareForDocumentStore(false);
+    automatic_store = case_.PrepareForDocumentStore(true);
+  };
+  ClearShown();
+  stream->HasBeenModified(true, true);
+  case_.StartSpec();
+  case_.EndSpec();
+  ASSERT_GT(stream->Executions(), 0);
+  EXPECT_FALSE(user_store);
+  EXPECT_FALSE(automatic_store);
+  const std::vector<ShownItem> errors = ShownItems(ShownKind::kError);
+  ASSERT_FALSE(errors.empty());
+  EXPECT_EQ(errors.front().key, "MainSolverStoreReady");
+  EXPECT_NE(errors.front().text.str().find("plant.vsc"), std::string::npos);
+  EXPECT_NE(errors.front().text.str().find("Main_Solver"), std::string::npos);
+  EXPECT_TRUE(case_.RecoverySavePending());
+  // The deferred recovery save is made when the solve completes.
+  case_.SolveCompleted();
+  EXPECT_EQ(session_.recovery_saves, 1);
+  EXPECT_FALSE(case_.RecoverySavePending());
+  case_.SolveCompleted();
+  EXPECT_EQ(session_.recovery_saves, 1);
+}
+
 TEST_F(SimulationCaseSolveTest, AForcedStoreShutsTheSolversDownAndGoesAhead) {
   session_.forced = true;
   EXPECT_TRUE(case_.PrepareForDocumentStore(false));
@@ -531,6 +576,25 @@ TEST(SimulationCaseEnvironmentTest, ARestrictedCaseDoesNotEnterTheBasis) {
   EXPECT_EQ(the_case->Environment(), SimulationCase::kEnvFlowsheet);
   EXPECT_TRUE(the_case->Message("EnterOil"));
   EXPECT_EQ(the_case->Environment(), SimulationCase::kEnvFlowsheet);
+}
+
+TEST(SimulationCaseEnvironmentTest, EnteringASubFlowsheetHandsTheSolverRoleOverAndBack) {
+  auto the_case = SimulationCase::CreateNew();
+  FlowSheet* main = the_case->CaseFlowSht();
+  auto sub = std::make_unique<FlowSheet>(main, "Sub");
+  ASSERT_TRUE(the_case->EnterBuildEnvironment(sub.get()));
+  EXPECT_EQ(the_case->ActiveFlowsheet(), sub.get());
+  EXPECT_EQ(the_case->ActiveSolver(), sub->GetSolver());
+  EXPECT_EQ(the_case->RealActiveSolver(), sub->GetSolver());
+  EXPECT_TRUE(sub->GetSolver()->IsActive());
+  EXPECT_FALSE(main->GetSolver()->IsActive());
+  EXPECT_EQ(the_case->Value(VarDescription(":Boolean.301")), 1.0);
+  ASSERT_TRUE(the_case->EnterBuildEnvironment(main));
+  EXPECT_EQ(the_case->ActiveSolver(), main->GetSolver());
+  EXPECT_TRUE(main->GetSolver()->IsActive());
+  EXPECT_FALSE(sub->GetSolver()->IsActive());
+  EXPECT_FALSE(sub->GetSolver()->ShutDownSolver());
+  EXPECT_EQ(the_case->Value(VarDescription(":Boolean.301")), 0.0);
 }
 
 class SimulationCaseLeaveSubTest : public ::testing::TestWithParam<int> {};
