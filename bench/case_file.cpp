@@ -26,17 +26,8 @@ extern const ObjectTypeInfo kBenchItemType;
 
 class BenchCase : public SimulationCase {
  public:
-  BenchCase() { SetObjectType(&kBenchCaseType); }
-  explicit BenchCase(ObjectInstanceInfo& info) : SimulationCase(info.owner) {
-    SetObjectType(&kBenchCaseType);
-  }
-  ObjectManager* ObjectManagerPtr() override {
-    if (ObjectManager* own = SimulationCase::ObjectManagerPtr()) return own;
-    return &objects_;
-  }
-
- private:
-  RootObjectManager objects_{this};
+  BenchCase() : SimulationCase(Text("SIM"), nullptr) { SetObjectType(&kBenchCaseType); }
+  explicit BenchCase(ObjectInstanceInfo& info) : SimulationCase(info) { SetObjectType(&kBenchCaseType); }
 };
 
 class BenchSheet : public Viewable, public ObjectManager {

@@ -29,15 +29,8 @@ extern const ObjectTypeInfo kFuzzItemType;
 
 class FuzzCase : public SimulationCase {
  public:
-  FuzzCase() { SetObjectType(&kFuzzCaseType); }
-  explicit FuzzCase(ObjectInstanceInfo& info) : SimulationCase(info.owner) { SetObjectType(&kFuzzCaseType); }
-  ObjectManager* ObjectManagerPtr() override {
-    if (ObjectManager* own = SimulationCase::ObjectManagerPtr()) return own;
-    return &objects_;
-  }
-
- private:
-  RootObjectManager objects_{this};
+  FuzzCase() : SimulationCase(Text("SIM"), nullptr) { SetObjectType(&kFuzzCaseType); }
+  explicit FuzzCase(ObjectInstanceInfo& info) : SimulationCase(info) { SetObjectType(&kFuzzCaseType); }
 };
 
 class FuzzSheet : public Viewable, public ObjectManager {

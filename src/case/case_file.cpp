@@ -247,6 +247,12 @@ bool SaveCaseFile(SimulationCase& sim_case, const Text& path, Text& error, const
   SimulationCaseFileHeader& header = options.header != nullptr ? *options.header : own_header;
   error = Text();
   const bool was_modified = sim_case.IsModified();
+  const int save_count = sim_case.SaveCount();
+  // A failed save puts back the modified mark and the save count that the store changed.
+  auto restore = [&] {
+    if (was_modified) sim_case.HasBeenModified();
+    sim_case.SetSaveCount(save_count);
+  };
 
   if (fs.Exists(path) && !fs.IsWritable(path)) {
     Refuse(error, "FileWriteProtected", path);
@@ -282,7 +288,7 @@ bool SaveCaseFile(SimulationCase& sim_case, const Text& path, Text& error, const
     }
   }
   if (!written) {
-    if (was_modified) sim_case.HasBeenModified();
+    restore();
     std::string ignored;
     if (fs.Exists(output)) fs.Remove(output, ignored);
     Trace(FindString("StoreCaseFailed").str());
@@ -296,7 +302,7 @@ bool SaveCaseFile(SimulationCase& sim_case, const Text& path, Text& error, const
   // A failure below undoes the renames and puts back the modified mark that the store cleared.
   auto fail = [&](RenameJournal& journal) {
     journal.Undo();
-    if (was_modified) sim_case.HasBeenModified();
+    restore();
     Trace(FindString("StoreCaseFailed").str());
     return false;
   };

@@ -4,9 +4,12 @@
 
 #include <cmath>
 #include <string_view>
+#include <unordered_map>
 
 #include "case/simulation_case.h"
+#include "flowsheet/flowsheet.h"
 #include "flowsheet/flowsheet_solver.h"
+#include "flowsheet/sim_adj_manager.h"
 #include "framework/binary_file.h"
 #include "framework/object_manager.h"
 #include "framework/object_type_info.h"
@@ -159,6 +162,37 @@ void CaseRecordFields(RecordReader& io, CaseRecord& r) {
   io.Ref(r.online_manager, "OnlineConnectivityManagerObject");
 }
 
+// The flowsheets a recalled record named, kept from the record's recall to the check that follows once every
+// object is in its manager. An entry goes with its case.
+struct PendingFlowsheets {
+  FlowSheet* main = nullptr;
+  FlowSheet* active = nullptr;
+};
+
+class PendingRecalls final : public Viewable {
+ public:
+  void Set(SimulationCase& sim_case, PendingFlowsheets pending) {
+    if (pending_.insert_or_assign(&sim_case, pending).second) sim_case.AddDeathPostee(this);
+  }
+  PendingFlowsheets Take(SimulationCase& sim_case) {
+    auto it = pending_.find(&sim_case);
+    if (it == pending_.end()) return {};
+    PendingFlowsheets out = it->second;
+    pending_.erase(it);
+    sim_case.RemoveDeathPostee(this);
+    return out;
+  }
+  void DisconnectDeadObject(Viewable* dead) override { pending_.erase(dead); }
+
+ private:
+  std::unordered_map<const Viewable*, PendingFlowsheets> pending_;
+};
+
+PendingRecalls& ThePendingRecalls() {
+  static auto* pending = new PendingRecalls();  // lives to the end of the run
+  return *pending;
+}
+
 SimulationCase* AsCase(Viewable& object, BinaryFile* file) {
   auto* sim_case = dynamic_cast<SimulationCase*>(&object);
   if (sim_case == nullptr && file != nullptr)
@@ -193,16 +227,43 @@ bool ReadCaseRecord(BinaryFile& file, CaseRecord& record) {
 
 CaseRecord GatherCaseRecord(SimulationCase& sim_case, const BinaryFile& file) {
   CaseRecord record;
-  // The case keeps no save count yet: every store writes 0. The modified mark is still cleared by a
-  // counted store, as the count would be raised.
-  if (sim_case.IsModified() && !file.IsUncountedStore()) sim_case.ClearModified();
+  // A store that counts as a save of a changed case raises the save count and clears the modified mark.
+  if (sim_case.IsModified() && !file.IsUncountedStore()) {
+    sim_case.SetSaveCount(sim_case.SaveCount() + 1);
+    sim_case.ClearModified();
+  }
+  record.save_count = sim_case.SaveCount();
   record.dynamic_mode = sim_case.DynamicFlag() ? 1 : 0;
-  record.error_tolerances = kDefaultCaseTolerances;
+  record.error_tolerances = sim_case.ErrorTolerances();
+  record.main_flowsheet = sim_case.MainFlowSheet();
+  record.active_flowsheet = sim_case.ActiveFlowsheet();
+  record.print_spec_refresh = sim_case.KeepPrintSpecCurrent() ? 1 : 0;
+  record.sim_adj_manager = sim_case.SimAdjManagerIfAny();
+  record.pushed_nothing = sim_case.CaseHasBeenPushedNothing() ? 1 : 0;
+  record.reset_all_calculated_by = sim_case.CaseHasBeenResetAllCalcBys() ? 1 : 0;
+  record.web_model_name = sim_case.WebModelName();
+  record.web_model_description = sim_case.WebModelDescription();
+  record.web_model_server = sim_case.WebModelServer();
+  record.web_model_project = sim_case.WebModelProject();
   return record;
 }
 
 void ApplyCaseRecord(SimulationCase& sim_case, const CaseRecord& record) {
+  sim_case.SetSaveCount(record.save_count);
   sim_case.SetDynamicFlag(record.dynamic_mode != 0);
+  for (int i = 0; i < kCaseToleranceCount; ++i) {
+    sim_case.SetErrorTolerance(i, record.error_tolerances[static_cast<std::size_t>(i)]);
+  }
+  sim_case.SetKeepPrintSpecCurrent(record.print_spec_refresh != 0);
+  sim_case.SetCaseHasBeenPushedNothing(record.pushed_nothing != 0);
+  sim_case.SetCaseHasBeenResetAllCalcBys(record.reset_all_calculated_by != 0);
+  sim_case.SetWebModelName(record.web_model_name);
+  sim_case.SetWebModelDescription(record.web_model_description);
+  sim_case.SetWebModelServer(record.web_model_server);
+  sim_case.SetWebModelProject(record.web_model_project);
+  // The flowsheets are taken over once every recalled object is in its manager (CheckRecalledPointers).
+  ThePendingRecalls().Set(sim_case, PendingFlowsheets{dynamic_cast<FlowSheet*>(record.main_flowsheet),
+                                                      dynamic_cast<FlowSheet*>(record.active_flowsheet)});
 }
 
 bool StoreSimulationCaseData(Viewable& object, BinaryFile& file) {
@@ -226,8 +287,20 @@ bool RecallSimulationCaseData(Viewable& object, BinaryFile& file) {
 bool CheckSimulationCasePointers(Viewable& object) {
   SimulationCase* sim_case = AsCase(object, nullptr);
   if (sim_case == nullptr) return false;
-  // Cases have no main flowsheet member yet, so a file without one cannot be told from a good file. A case
-  // stored in the oil environment keeps its flowsheets as they were.
+  PendingFlowsheets pending = ThePendingRecalls().Take(*sim_case);
+  // A file without a main flowsheet is refused.
+  if (pending.main == nullptr) return false;
+  if (sim_case->MainFlowSheet() != pending.main) {
+    std::unique_ptr<Viewable> owned = sim_case->ReleaseObject(pending.main);
+    if (owned == nullptr) return false;  // the main flowsheet must be one of the case's own objects
+    owned.release();
+    sim_case->SetMainFlowSheet(std::unique_ptr<FlowSheet>(pending.main));
+  }
+  if (pending.active != nullptr) sim_case->SetActiveFlowsheet(pending.active);
+  // A case stored in the oil environment keeps its flowsheets as they were.
+  if (sim_case->Environment() == SimulationCase::kEnvOil) return true;
+  sim_case->SetBrowserFlowSheet(sim_case->MainFlowSheet());
+  if (sim_case->ActiveFlowsheet() == nullptr) sim_case->SetActiveFlowsheet(sim_case->MainFlowSheet());
   return true;
 }
 

@@ -38,22 +38,16 @@ extern const ObjectTypeInfo kFileTestCaseType;
 extern const ObjectTypeInfo kFileTestSheetType;
 extern const ObjectTypeInfo kFileTestItemType;
 
-// A case that can be made by a recall, with an object manager of its own when the case class has none.
+// A new case (with its main flowsheet) of a type of its own, so that objects of the test types can be
+// stored with it.
 class FileTestCase : public SimulationCase {
  public:
-  explicit FileTestCase(Viewable* owner = nullptr) : SimulationCase(owner) {
+  explicit FileTestCase(Viewable* owner = nullptr) : SimulationCase(Text("SIM"), owner) {
     SetObjectType(&kFileTestCaseType);
   }
-  explicit FileTestCase(ObjectInstanceInfo& info) : SimulationCase(info.owner) {
+  explicit FileTestCase(ObjectInstanceInfo& info) : SimulationCase(info) {
     SetObjectType(&kFileTestCaseType);
   }
-  ObjectManager* ObjectManagerPtr() override {
-    if (ObjectManager* own = SimulationCase::ObjectManagerPtr()) return own;
-    return &objects_;
-  }
-
- private:
-  RootObjectManager objects_{this};
 };
 
 // A flowsheet-like manager of items.
@@ -292,9 +286,8 @@ TEST_F(CaseFileTest, SaveThenOpenGivesBackTheCaseAndItsObjectTree) {
 
 TEST_F(CaseFileTest, FlowsheetWithTestObjectsComesBack) {
   auto original = std::make_unique<FileTestCase>();
-  ObjectManager& objects = *original->ObjectManagerPtr();
-  auto* flowsheet = static_cast<FlowSheet*>(objects.AdoptObject(CreateMainFlowSheet(*original)));
-  flowsheet->SetName("Main");
+  FlowSheet* flowsheet = original->MainFlowSheet();
+  ASSERT_NE(flowsheet, nullptr);
   FileTestItem* previous = nullptr;
   for (int k = 0; k < 3; ++k) {
     auto* item = static_cast<FileTestItem*>(
@@ -311,7 +304,9 @@ TEST_F(CaseFileTest, FlowsheetWithTestObjectsComesBack) {
   std::vector<Viewable*> sheets = opened->ObjectManagerPtr()->GetObjectsOfType(&FlowSheet::Type());
   ASSERT_EQ(sheets.size(), 1U);
   auto* recalled = static_cast<FlowSheet*>(sheets[0]);
-  EXPECT_EQ(recalled->GetName(), "Main");
+  EXPECT_EQ(recalled, opened->MainFlowSheet());
+  EXPECT_EQ(recalled, opened->ActiveFlowsheet());
+  EXPECT_EQ(recalled->GetName(), flowsheet->GetName());
   std::vector<Viewable*> items = recalled->GetObjectsOfType(&kFileTestItemType);
   ASSERT_EQ(items.size(), 3U);
   for (int k = 0; k < 3; ++k) {
@@ -320,6 +315,62 @@ TEST_F(CaseFileTest, FlowsheetWithTestObjectsComesBack) {
     EXPECT_EQ(item->count, 10 + k);
     EXPECT_EQ(item->peer, k == 0 ? nullptr : items[static_cast<std::size_t>(k - 1)]);
   }
+}
+
+TEST_F(CaseFileTest, EveryFieldOfTheCaseRecordComesBack) {
+  std::unique_ptr<FileTestCase> original = MakeCase(1);
+  for (int i = 0; i < kCaseToleranceCount; ++i) original->SetErrorTolerance(i, 0.25 * (i + 1));
+  original->SetSaveCount(41);
+  original->SetKeepPrintSpecCurrent(true);
+  original->SetCaseHasBeenPushedNothing(true);
+  original->SetCaseHasBeenResetAllCalcBys(true);
+  original->SetWebModelName("model");
+  original->SetWebModelDescription("the plant on the web");
+  original->SetWebModelServer("server");
+  original->SetWebModelProject("/project");
+  original->SetDynamicFlag(true);
+  Text error;
+  ASSERT_TRUE(Save(*original, "/c/all.vsc", error)) << error.str();
+  std::unique_ptr<SimulationCase> opened = Open("/c/all.vsc", error);
+  ASSERT_NE(opened, nullptr) << error.str();
+  EXPECT_EQ(opened->SaveCount(), 41);  // unchanged case: not counted
+  EXPECT_EQ(opened->ErrorTolerances(), original->ErrorTolerances());
+  EXPECT_TRUE(opened->KeepPrintSpecCurrent());
+  EXPECT_TRUE(opened->CaseHasBeenPushedNothing());
+  EXPECT_TRUE(opened->CaseHasBeenResetAllCalcBys());
+  EXPECT_EQ(opened->WebModelName(), "model");
+  EXPECT_EQ(opened->WebModelDescription(), "the plant on the web");
+  EXPECT_EQ(opened->WebModelServer(), "server");
+  EXPECT_EQ(opened->WebModelProject(), "/project");
+  EXPECT_TRUE(opened->DynamicFlag());
+  ASSERT_NE(opened->MainFlowSheet(), nullptr);
+  EXPECT_EQ(opened->ActiveFlowsheet(), opened->MainFlowSheet());
+  EXPECT_EQ(opened->BrowserFlowSheet(), opened->MainFlowSheet());
+}
+
+TEST_F(CaseFileTest, SaveCountRisesOnlyForSavesOfAChangedCase) {
+  std::unique_ptr<FileTestCase> sim_case = MakeCase(1);
+  const int before = sim_case->SaveCount();
+  Text error;
+  sim_case->HasBeenModified();
+  ASSERT_TRUE(Save(*sim_case, "/c/n.vsc", error));
+  sim_case->HasBeenModified();
+  ASSERT_TRUE(Save(*sim_case, "/c/n.vsc", error));
+  EXPECT_EQ(sim_case->SaveCount(), before + 2);
+  ASSERT_TRUE(Save(*sim_case, "/c/n.vsc", error));  // unchanged
+  EXPECT_EQ(sim_case->SaveCount(), before + 2);
+  std::unique_ptr<SimulationCase> opened = Open("/c/n.vsc", error);
+  ASSERT_NE(opened, nullptr) << error.str();
+  EXPECT_EQ(opened->SaveCount(), before + 2);
+}
+
+TEST_F(CaseFileTest, FileWithoutAMainFlowsheetIsRefused) {
+  std::unique_ptr<FileTestCase> sim_case = MakeCase(1);
+  sim_case->MainFlowSheet()->SetShouldStore(false);  // its reference is then written as null
+  Text error;
+  ASSERT_TRUE(Save(*sim_case, "/c/nomain.vsc", error)) << error.str();
+  EXPECT_EQ(Open("/c/nomain.vsc", error), nullptr);
+  EXPECT_TRUE(error.Contains("nomain.vsc")) << error.str();
 }
 
 TEST_F(CaseFileTest, HeaderOfASavedCaseCarriesStampBuildsAndNormalisedKind) {
@@ -480,11 +531,13 @@ TEST_P(CaseFileFaultTest, FailedSaveLeavesEverythingByteIdentical) {
 
   std::unique_ptr<FileTestCase> sim_case = MakeCase(50);
   sim_case->HasBeenModified();
+  const int save_count = sim_case->SaveCount();
   Text error;
   EXPECT_FALSE(Save(*sim_case, "/d/x.vsc", error));
   EXPECT_FALSE(error.IsEmpty());
   EXPECT_TRUE(Shown(c.expected_message)) << error.str();
   EXPECT_TRUE(sim_case->IsModified());
+  EXPECT_EQ(sim_case->SaveCount(), save_count);
   for (const auto& [path, file] : before) {
     SCOPED_TRACE(path);
     ASSERT_TRUE(fs.files.contains(path));

@@ -215,7 +215,7 @@ TEST(SimulationCaseRecordGatherTest, CountedStoreClearsTheModifiedMarkAndUncount
   EXPECT_FALSE(sim_case.IsModified());
   EXPECT_EQ(record.dynamic_mode, 1);
   EXPECT_EQ(record.error_tolerances, kDefaultCaseTolerances);
-  EXPECT_EQ(record.print_spec_refresh, 1);
+  EXPECT_EQ(record.print_spec_refresh, sim_case.KeepPrintSpecCurrent() ? 1 : 0);
 
   BinaryFile uncounted;
   uncounted.SetUncountedStore(true);
