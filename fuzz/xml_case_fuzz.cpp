@@ -14,7 +14,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size > (1u << 20)) return 0;
   const std::string document(reinterpret_cast<const char*>(data), size);
-  vexor::SimulationCase sim_case;
+  vexor::SimulationCase sim_case(vexor::Text("SIM"), nullptr);
   std::unique_ptr<vexor::FlowSheet> own_main;
   if (vexor::MainFlowSheetOf(&sim_case) == nullptr) own_main = vexor::CreateMainFlowSheet(sim_case);
   vexor::FlowSheet* main = vexor::MainFlowSheetOf(&sim_case);

@@ -42,7 +42,7 @@ std::unique_ptr<SimulationCase> ReadXmlCase(const Text& path, Viewable* owner, T
             path;
     return nullptr;
   }
-  auto sim_case = std::make_unique<SimulationCase>(owner);
+  auto sim_case = std::make_unique<SimulationCase>(Text("SIM"), owner);
   if (MainFlowSheetOf(sim_case.get()) == nullptr) {
     error = Text("cannot read ") + path + ": a new case has no main flowsheet";
     return nullptr;

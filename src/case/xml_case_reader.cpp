@@ -194,7 +194,9 @@ XmlParamCallback* XmlParamCallbackOf(Viewable* object) {
 }
 
 FlowSheet* MainFlowSheetOf(const SimulationCase* sim_case) {
-  if (sim_case == nullptr || sim_case->MainSolver() == nullptr) return nullptr;
+  if (sim_case == nullptr) return nullptr;
+  if (sim_case->MainFlowSheet() != nullptr) return sim_case->MainFlowSheet();
+  if (sim_case->MainSolver() == nullptr) return nullptr;
   return dynamic_cast<FlowSheet*>(sim_case->MainSolver()->OwnerViewable());
 }
 

@@ -349,10 +349,6 @@ namespace {
 
 TEST(XmlCaseTest, ReadXmlCaseOpensTheExampleAsANewCase) {
   RegisterXmlTestTypes();
-  {
-    SimulationCase probe;
-    if (MainFlowSheetOf(&probe) == nullptr) GTEST_SKIP() << "a new case makes no main flowsheet yet";
-  }
   Text error;
   std::unique_ptr<SimulationCase> opened =
       ReadXmlCase(std::string(VEXOR_SOURCE_DIR) + "/examples/simple.xml", nullptr, error);

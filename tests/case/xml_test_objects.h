@@ -208,7 +208,7 @@ constexpr bool HasActiveObjectList() {
   return requires(O & o) { o.AppendActiveObject(nullptr); };
 }
 
-// A case with its main flowsheet (the case's own, or one made here while the case makes none).
+// A new case with its main flowsheet.
 class CaseWithMain {
  public:
   CaseWithMain() {
@@ -220,7 +220,7 @@ class CaseWithMain {
   FlowSheet* Main() { return MainFlowSheetOf(&case_); }
 
  private:
-  SimulationCase case_;
+  SimulationCase case_{Text("SIM"), nullptr};
   std::unique_ptr<FlowSheet> own_main_;
 };
 
