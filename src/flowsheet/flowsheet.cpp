@@ -168,6 +168,8 @@ void FlowSheet::CreateSolver() {
 
 FlowSheet::~FlowSheet() {
   SetBeingRemoved(true);
+  // The case's list of flowsheets must not keep a flowsheet that is gone.
+  if (SimulationCase* the_case = Case(); the_case != nullptr) the_case->RemoveFlowSheetFromList(this);
   for (SolvableObject** slot : {&preferred_feed_, &preferred_product_, &preferred_energy_,
                                 &last_preferred_feed_, &last_preferred_product_}) {
     SetStreamSlot(*slot, nullptr);
