@@ -203,7 +203,13 @@ SimulationCase* OrvanelSession::OpenCase(const Text& path, Text& error) {
     if (error.IsEmpty()) error = FormattedText("cannot open %s", path);
     return nullptr;
   }
-  return static_cast<SimulationCase*>(AddDocument(std::move(opened)));
+  return AddCase(std::move(opened));
+}
+
+SimulationCase* OrvanelSession::AddCase(std::unique_ptr<SimulationCase> sim_case) {
+  if (sim_case == nullptr) return nullptr;
+  sim_case->SetSessionLink(this);
+  return static_cast<SimulationCase*>(AddDocument(std::move(sim_case)));
 }
 
 SimulationCase* OrvanelSession::ActiveCase() const {

@@ -15,12 +15,12 @@
 
 #include "case/session_base.h"
 #include "case/session_libraries.h"
+#include "case/simulation_case.h"
 #include "framework/text.h"
 
 namespace vexor {
 
 class FlowSheet;
-class SimulationCase;
 
 // A group of shared database records that the session hands out by index (fitting types, packings).
 class SessionObjectGroup {
@@ -54,7 +54,7 @@ enum class CaseFileKind { kXmlCase, kBinaryCase, kNotACase };
 // an XML declaration in the first bytes; binary case and flowsheet files by their 16-byte stamp.
 CaseFileKind DetectCaseFileKind(std::string_view extension, std::string_view first_bytes);
 
-class OrvanelSession : public Session {
+class OrvanelSession : public Session, public CaseSessionLink {
  public:
   // The session record ("OrvanelSessionObject", tag "orvssn").
   static const ObjectTypeInfo& Type();
@@ -76,6 +76,16 @@ class OrvanelSession : public Session {
   SimulationCase* OpenCase(const Text& path, Text& error);
   // The active document when it is a simulation case; null otherwise.
   SimulationCase* ActiveCase() const;
+  // Takes `sim_case` into the session as the active document, linked to the session (CaseSessionLink);
+  // answers it.
+  SimulationCase* AddCase(std::unique_ptr<SimulationCase> sim_case);
+
+  // ---- what a case asks of its session (CaseSessionLink): no script is ever played and no recovery
+  // file is saved here; stores are never forced.
+  void PlayNextScriptCommand(double /*time*/) override {}
+  void SaveRecoveryFile(SimulationCase& /*the_case*/) override {}
+  bool ForcedStore() const override { return false; }
+  bool PlayingScript() const override { return false; }
   // Opens a document by name (empty name: there is no dialog to ask for one, nothing opens). A failure is
   // shown as an error.
   Viewable* OpenDocument(const Text& name, const Text& default_extension, bool add_to_recent,
@@ -99,7 +109,7 @@ class OrvanelSession : public Session {
   // "Version 2004", with the program name in front when `with_name`; then " (13.1.0.6150)" when `full`,
   // else " (13.1)".
   static Text VersionText(bool full, bool with_name);
-  int BuildNumber() const { return kBuildNumber; }
+  int BuildNumber() const override { return kBuildNumber; }
   Text HelpAboutDetails() const;
   // The version of the external thermodynamics framework: "Not Found" when it is not installed.
   Text ThermoFrameworkVersion() const;

@@ -14,33 +14,14 @@
 
 namespace vexor {
 
-std::vector<FlowSheet*> CaseFlowSheets(const SimulationCase& sim_case) {
-  std::vector<FlowSheet*> list;
-  for (FlowSheetSolver* solver : sim_case.Solvers()) {
-    if (solver == nullptr || solver->BeingDeleted()) continue;
-    Viewable* owner = solver->OwnerViewable();
-    if (owner == nullptr || !owner->IsA("FlowShtObject")) continue;
-    auto* flowsheet = static_cast<FlowSheet*>(owner);
-    if (std::find(list.begin(), list.end(), flowsheet) == list.end()) list.push_back(flowsheet);
-  }
-  return list;
-}
-
-FlowSheet* CaseMainFlowSheet(const SimulationCase& sim_case) {
-  FlowSheetSolver* solver = sim_case.MainSolver();
-  if (solver == nullptr) return nullptr;
-  Viewable* owner = solver->OwnerViewable();
-  if (owner == nullptr || !owner->IsA("FlowShtObject")) return nullptr;
-  return static_cast<FlowSheet*>(owner);
-}
-
 std::vector<SolvableObject*> CaseSolvableObjects(const SimulationCase& sim_case) {
   std::vector<SolvableObject*> list;
   std::unordered_set<const SolvableObject*> seen;
   auto add = [&](SolvableObject* object) {
     if (object != nullptr && !object->BeingDeleted() && seen.insert(object).second) list.push_back(object);
   };
-  for (FlowSheet* flowsheet : CaseFlowSheets(sim_case)) {
+  for (FlowSheet* flowsheet : sim_case.FlowSheets()) {
+    if (flowsheet == nullptr || flowsheet->BeingDeleted()) continue;
     add(flowsheet);
     for (FlowSheetObject* member : flowsheet->GetFlowObjectColn()) add(member);
   }
@@ -49,7 +30,7 @@ std::vector<SolvableObject*> CaseSolvableObjects(const SimulationCase& sim_case)
 
 std::vector<FlowSheetObject*> CaseStreams(const SimulationCase& sim_case) {
   std::vector<FlowSheetObject*> list;
-  for (FlowSheet* flowsheet : CaseFlowSheets(sim_case)) {
+  for (FlowSheet* flowsheet : sim_case.FlowSheets()) {
     for (FlowSheetObject* member : flowsheet->GetFlowObjectColn()) {
       if (member != nullptr && !member->BeingDeleted() && member->IsA("StreamObject")) list.push_back(member);
     }
@@ -58,7 +39,7 @@ std::vector<FlowSheetObject*> CaseStreams(const SimulationCase& sim_case) {
 }
 
 Viewable* FindCaseObject(const SimulationCase& sim_case, const Text& name) {
-  const std::vector<FlowSheet*> flowsheets = CaseFlowSheets(sim_case);
+  const std::vector<FlowSheet*>& flowsheets = sim_case.FlowSheets();
   for (FlowSheet* flowsheet : flowsheets) {
     for (FlowSheetObject* member : flowsheet->GetFlowObjectColn()) {
       if (member != nullptr && !member->BeingDeleted() &&

@@ -1,8 +1,9 @@
 #pragma once
 
-// What the session's commands and the command-line host read of a simulation case: its flowsheets (each
-// with its solver), its main flowsheet, its solvable objects, its objects by name, and the listing of an
-// object's variables. Everything is found through the case's solvers and flowsheets.
+// What the session's commands and the command-line host read of a simulation case beyond its own members
+// (SimulationCase::FlowSheets, MainFlowSheet): its solvable objects, its streams, its objects by name, and
+// the listing of an object's variables with their values. Everything is found through the case's
+// flowsheet list.
 
 #include <vector>
 
@@ -10,16 +11,11 @@
 
 namespace vexor {
 
-class FlowSheet;
 class FlowSheetObject;
 class SimulationCase;
 class SolvableObject;
 class Viewable;
 
-// Every flowsheet of the case (the owner of each of its solvers), in the order the solvers were made.
-std::vector<FlowSheet*> CaseFlowSheets(const SimulationCase& sim_case);
-// The main flowsheet: the owner of the main solver; null when there is none.
-FlowSheet* CaseMainFlowSheet(const SimulationCase& sim_case);
 // Every solvable object of the case: each flowsheet and the solvable members of every flowsheet, each
 // once, flowsheets in order and members in their flowsheet's order.
 std::vector<SolvableObject*> CaseSolvableObjects(const SimulationCase& sim_case);
@@ -35,8 +31,9 @@ struct ListedVariable {
   Text label;    // the variable's name as shown ("Temperature")
   double value;  // kEmpty when unknown
 };
-// The variables an object lists: the variables its type declares (attachments left out), with their
-// values; a variable with flexible indexes is listed by its first element.
+// The variables an object lists: the real variables its type declares (attachments left out), with their
+// values, calculated ones included; a variable with flexible indexes is listed by its first element.
+// (SimulationCase::GetObjectVariables collects only the specified inputs, for the case's own listing.)
 std::vector<ListedVariable> ListObjectVariables(Viewable& object);
 
 }  // namespace vexor

@@ -375,7 +375,7 @@ int RunVexorOnCase(OrvanelSession& session, SimulationCase& sim_case, const Vexo
     if (!ApplyAction(session, sim_case, action, err)) return kExitSpecificationError;
   }
   sim_case.EndSpec();
-  WaitForSolve();
+  sim_case.WaitForSolveToFinish(SimulationCase::kNoTimeLimit);
   if (g_active_printer != nullptr) g_active_printer->EndStatusLine();
 
   int result = kExitSolved;

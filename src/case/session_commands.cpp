@@ -89,7 +89,7 @@ bool OrvanelSession::Message(const Text& command) {
   }
   if (is("Bucky")) {
     if (SimulationCase* active = ActiveCase()) {
-      FlowSheet* main = CaseMainFlowSheet(*active);
+      FlowSheet* main = active->MainFlowSheet();
       if (main != nullptr && main->FindFlowObj("MaterialStreamObject", "Bucky", false) != nullptr) {
         View("SplashScreen");
       }
@@ -115,11 +115,11 @@ bool OrvanelSession::RelayToSolvers(const Text& command_word) {
   const Text word = SameNameNoCase(command_word.str(), "Hold")   ? Text("Hold")
                     : SameNameNoCase(command_word.str(), "Stop") ? Text("Stop")
                                                                  : Text("Go");
-  for (FlowSheet* flowsheet : CaseFlowSheets(*active)) {
+  for (FlowSheet* flowsheet : active->FlowSheets()) {
     if (FlowSheetSolver* solver = flowsheet->GetSolver()) solver->Message(word);
   }
   if (word == "Go") {
-    if (FlowSheet* main = CaseMainFlowSheet(*active)) {
+    if (FlowSheet* main = active->MainFlowSheet()) {
       if (FlowSheetSolver* solver = main->GetSolver()) solver->SolveTask();
     }
   }
@@ -130,7 +130,7 @@ void OrvanelSession::PushEverything() {
   SimulationCase* active = ActiveCase();
   if (active == nullptr) return;
   for (SolvableObject* object : CaseSolvableObjects(*active)) object->HasBeenModified(true, true);
-  if (FlowSheet* main = CaseMainFlowSheet(*active)) {
+  if (FlowSheet* main = active->MainFlowSheet()) {
     if (FlowSheetSolver* solver = main->GetSolver()) solver->SolveTask();
   }
 }
@@ -166,7 +166,7 @@ bool OrvanelSession::OpenDocAndPlayWithSolver(const Text& name) {
   FlowSheetSolver::SessionSwitches().open_mode = 0;
   FlowSheetSolver::SessionSwitches().solve_mode = 0;
   if (opened != nullptr) {
-    if (FlowSheet* main = CaseMainFlowSheet(*opened)) {
+    if (FlowSheet* main = opened->MainFlowSheet()) {
       if (FlowSheetSolver* solver = main->GetSolver()) solver->SolveTask();
     }
   }

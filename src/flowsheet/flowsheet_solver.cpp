@@ -373,6 +373,8 @@ void FlowSheetSolver::SolveTask() {
     if (active == solver) break;
     solver = active;
   }
+  // No solve while the case reads a template.
+  if (solver->Case()->GetReadingTemplateCaseFlag()) return;
   if (solver->solve_signalled_ || !solver->active_) return;
   solver->solve_signalled_ = true;
   if (!solver->task_) {
@@ -456,6 +458,7 @@ void FlowSheetSolver::Solve() {
 }
 
 void FlowSheetSolver::SolveOnce() {
+  if (case_ != nullptr) case_->SetMoveInvisibly(false);
   restart_requested_ = false;
   WaitForTurn(0);
   // The pass restart point and the local restart point are armed together; a jump to either lands here.
@@ -486,6 +489,14 @@ void FlowSheetSolver::SolveOnce() {
     }
   }
   --armed_points_;
+  // The pass ended: the case is told (there are no views to update; the mark asking for it is cleared by
+  // the solver that is really solving).
+  if (case_ != nullptr && !case_->BeingDeleted()) {
+    case_->NotifySolveCompletion();
+    if (case_->NeedUpdateViewsWhenSolverFinishes() && case_->RealActiveSolver() == this)
+      case_->SetNeedUpdateViewsWhenSolverFinishes(false);
+    case_->SetMoveInvisibly(false);
+  }
 }
 
 bool FlowSheetSolver::Forget(bool forced, bool propagate) {

@@ -171,5 +171,41 @@ TEST_F(VexorLoadTest, DamagedCaseFiles) {
   EXPECT_EQ(Lines(xml.err), 1) << xml.err;
 }
 
+// ---------------------------------------------------------------- running a real case
+
+// The bundled example, saved and written back, and opened again from what was written.
+class VexorCaseRunTest : public VexorLoadTest {
+ protected:
+  static std::string Example() { return std::string(VEXOR_SOURCE_DIR) + "/examples/simple.xml"; }
+  std::string Output(const std::string& name) {
+    const std::string path = TempPath(name);
+    std::remove(path.c_str());
+    files_.push_back(path);
+    return path;
+  }
+  // A run that solved: exit 0, nothing on standard error.
+  static void ExpectSolved(const RunResult& r) {
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+  }
+};
+
+TEST_F(VexorCaseRunTest, ExampleOpensSolvesAndListsItsFlowsheet) {
+  ExpectSolved(RunVexor({Example()}));
+  const RunResult listed = RunVexor({"--list", "Main", Example()});
+  ExpectSolved(listed);
+  EXPECT_EQ(listed.out.rfind("Main\n", 0), 0U) << listed.out;
+}
+
+TEST_F(VexorCaseRunTest, WrittenXmlCaseOpensAgain) {
+  const std::string written = Output("written.xml");
+  ExpectSolved(RunVexor({"--xml", written, Example()}));
+  ASSERT_TRUE(std::filesystem::is_regular_file(written));
+  EXPECT_NE(ReadAll(written).find("<CaseDefinition>"), std::string::npos);
+  const RunResult reopened = RunVexor({"--list", "Main", written});
+  ExpectSolved(reopened);
+  EXPECT_EQ(reopened.out.rfind("Main\n", 0), 0U) << reopened.out;
+}
+
 }  // namespace
 }  // namespace vexor::testing

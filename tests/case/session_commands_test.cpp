@@ -101,21 +101,23 @@ class SessionFixture : public ::testing::Test {
     ClearShown();
     ClearViewRequests();
     session_ = std::make_unique<OrvanelSession>();
-    auto owned_case = std::make_unique<SimulationCase>();
-    case_ = owned_case.get();
-    session_->AddDocument(std::move(owned_case));
-    if (case_->MainSolver() == nullptr) own_main_ = CreateMainFlowSheet(*case_);
-    main_ = CaseMainFlowSheet(*case_);
+    case_ = session_->AddCase(SimulationCase::CreateNew());
+    ASSERT_NE(case_, nullptr);
+    main_ = case_->MainFlowSheet();
     ASSERT_NE(main_, nullptr);
     sub_ = std::make_unique<FlowSheet>(case_, "Sub");
+    // A sub-flowsheet belongs to the case's flowsheet list.
+    const std::vector<FlowSheet*>& listed = case_->FlowSheets();
+    if (std::find(listed.begin(), listed.end(), sub_.get()) == listed.end())
+      case_->AddFlowSheetToList(sub_.get());
     feed_ = Add<SessionStream>(main_, "Feed");
     product_ = Add<SessionStream>(main_, "Product");
     heater_ = Add<SessionHeater>(main_, "Heater", feed_, product_);
     inner_ = Add<SessionStream>(sub_.get(), "Inner");
   }
   void TearDown() override {
+    if (case_ != nullptr) case_->RemoveFlowSheetFromList(sub_.get());
     sub_.reset();
-    own_main_.reset();
     session_.reset();
     FlowSheetSolver::SessionSwitches() = SolverSessionSwitches();
   }
@@ -140,7 +142,6 @@ class SessionFixture : public ::testing::Test {
 
   std::unique_ptr<OrvanelSession> session_;
   SimulationCase* case_ = nullptr;
-  std::unique_ptr<FlowSheet> own_main_;
   FlowSheet* main_ = nullptr;
   std::unique_ptr<FlowSheet> sub_;
   SessionStream* feed_ = nullptr;
@@ -317,6 +318,18 @@ TEST_F(SessionCommandTest, OpenDocAndPlayWithSolverResetsTheSettingsPairs) {
   for (const ViewRequest& request : ViewRequests())
     asked |= request.view_name == "SolverHackView" && request.blocked;
   EXPECT_TRUE(asked);
+}
+
+// ---------------------------------------------------------------- the case's link to the session
+
+TEST_F(SessionCommandTest, CasesTheSessionTakesAreLinkedToItWithoutScriptOrRecovery) {
+  ASSERT_EQ(case_->SessionLink(), static_cast<CaseSessionLink*>(session_.get()));
+  EXPECT_EQ(case_->SessionLink()->BuildNumber(), 6150);
+  EXPECT_FALSE(case_->SessionLink()->PlayingScript());
+  EXPECT_FALSE(case_->SessionLink()->ForcedStore());
+  SolveWithFeed(300.0);
+  EXPECT_DOUBLE_EQ(product_->T().Value(), 310.0);
+  EXPECT_FALSE(case_->RecoverySavePending());
 }
 
 // ---------------------------------------------------------------- the case listing

@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "case/simulation_case.h"
 #include "core/solvable_test_objects.h"
+#include "framework/tasks.h"
 
 namespace vexor::testing {
 namespace {
@@ -57,12 +59,15 @@ TEST_P(CalculateOrderTest, AscendingLevelFirstInFirstOutWithinALevel) {
 INSTANTIATE_TEST_SUITE_P(
     Lists, CalculateOrderTest,
     ::testing::Values(
-        OrderCase{"StreamSubFlowsheetOperation", {{"Stream", 500}, {"SubFlowsheet", 2500}, {"Operation", 500}},
+        OrderCase{"StreamSubFlowsheetOperation",
+                  {{"Stream", 500}, {"SubFlowsheet", 2500}, {"Operation", 500}},
                   {"Stream", "Operation", "SubFlowsheet"}},
         OrderCase{"EqualLevelsKeepPushOrder", {{"A", 7}, {"B", 7}, {"C", 7}}, {"A", "B", "C"}},
         OrderCase{"LowerLevelGoesFirst", {{"High", 1000}, {"Low", 1}, {"Mid", 500}}, {"Low", "Mid", "High"}},
         OrderCase{"PushedTwiceIsListedOnce", {{"A", 500}, {"B", 500}, {"A", 500}}, {"A", "B"}},
-        OrderCase{"NegativeAndMaximumLevels", {{"Max", 2147483647}, {"Neg", -5}, {"One", 1}}, {"Neg", "One", "Max"}}),
+        OrderCase{"NegativeAndMaximumLevels",
+                  {{"Max", 2147483647}, {"Neg", -5}, {"One", 1}},
+                  {"Neg", "One", "Max"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FlowSheetSolverTest, AllDoneObjectIsRefusedForCalculationButQueuedForForgetting) {
@@ -279,6 +284,33 @@ TEST_F(FlowSheetSolverTest, SolveRequestGoesToTheActiveSolverAndRunsThroughThePu
   EXPECT_EQ(a->Executions(), 1);
   EXPECT_FALSE(Solver().NeedsToRun());
   EXPECT_FALSE(Solver().SolveTaskSignalled());
+}
+
+TEST_F(FlowSheetSolverTest, CaseReadingATemplateIgnoresSolveRequests) {
+  TestObject* a = At("A", 500);
+  Solver().PushCalculateStack(a);
+  case_.SetReadingTemplateCaseFlag(true);
+  Solver().SolveTask();
+  EXPECT_FALSE(Solver().SolveTaskSignalled());
+  WaitForSolve();
+  EXPECT_EQ(a->Executions(), 0);
+  case_.SetReadingTemplateCaseFlag(false);
+  Solver().SolveTask();
+  EXPECT_TRUE(Solver().SolveTaskSignalled());
+  WaitForSolve();
+  EXPECT_EQ(a->Executions(), 1);
+}
+
+TEST_F(FlowSheetSolverTest, EveryPassIsReportedToTheCase) {
+  case_.SetMoveInvisibly(true);
+  case_.SetRealActiveSolver(&Solver());
+  case_.SetNeedUpdateViewsWhenSolverFinishes(true);
+  const int passes_before = case_.SolveCompletionCount();
+  Solver().PushCalculateStack(At("A", 500));
+  Solve();
+  EXPECT_EQ(case_.SolveCompletionCount(), passes_before + 1);
+  EXPECT_FALSE(case_.IsMovingInvisibly());
+  EXPECT_FALSE(case_.NeedUpdateViewsWhenSolverFinishes());
 }
 
 TEST_F(FlowSheetSolverTest, InactiveOrHoldingSolverDoesNotCalculate) {
