@@ -197,6 +197,15 @@ TEST_F(VexorCaseRunTest, ExampleOpensSolvesAndListsItsFlowsheet) {
   EXPECT_EQ(listed.out.rfind("Main\n", 0), 0U) << listed.out;
 }
 
+TEST_F(VexorCaseRunTest, SavedCaseOpensAgain) {
+  const std::string saved = Output("saved.vsc");
+  ExpectSolved(RunVexor({"--save", saved, Example()}));
+  ASSERT_TRUE(std::filesystem::is_regular_file(saved));
+  const RunResult reopened = RunVexor({"--list", "Main", saved});
+  ExpectSolved(reopened);
+  EXPECT_EQ(reopened.out.rfind("Main\n", 0), 0U) << reopened.out;
+}
+
 TEST_F(VexorCaseRunTest, WrittenXmlCaseOpensAgain) {
   const std::string written = Output("written.xml");
   ExpectSolved(RunVexor({"--xml", written, Example()}));
