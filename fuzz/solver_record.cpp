@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "case/simulation_case.h"
+#include "core/revision_branches.h"
 #include "dynamics/dynamic_flowsheet_solver.h"
 #include "flowsheet/flowsheet_solver.h"
 #include "framework/object_manager.h"
@@ -60,6 +61,8 @@ void WriteSeeds(const std::string& folder) {
 }  // namespace vexor
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
+  // Stores and recalls need the revision lines allocated, as a session does at start.
+  vexor::AllocateRevisionBranches();
   if (const char* folder = std::getenv("VEXOR_WRITE_SEEDS")) vexor::WriteSeeds(folder);
   return 0;
 }
