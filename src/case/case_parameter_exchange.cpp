@@ -1,6 +1,7 @@
 #include "case/case_parameter_exchange.h"
 
 #include "case/simulation_case.h"
+#include "core/cspec_info.h"
 #include "framework/var_description.h"
 
 namespace vexor {
@@ -9,6 +10,14 @@ namespace {
 constexpr const char* kNameMoniker = ":Name";
 constexpr const char* kNotesMoniker = ":Description.300";
 }  // namespace
+
+CaseParameterExchange::CaseParameterExchange(SimulationCase* sim_case)
+    : CInfoCallback(sim_case), case_(sim_case) {}
+
+bool CaseParameterExchange::PublishVariablesInGlobal(bool publish) {
+  BasePublishVariablesInGlobal(publish);
+  return true;
+}
 
 bool CaseParameterExchange::ConstructParams(CSpecInfo& tree) {
   if (case_ == nullptr) return true;

@@ -40,6 +40,8 @@ class CaseReaderOptions {
   // Appends `object` (an object appended twice is listed twice).
   void AppendActiveObject(Viewable* object);
   const std::vector<Viewable*>& GetActiveObjects() const { return active_objects_; }
+  // Empties the active-object list (the flags stay as they are).
+  void ClearActiveObjects() { active_objects_.clear(); }
   // True when the active-object list is empty, else only for an object in it.
   bool ShouldWriteObjectData(const Viewable* object) const;
 

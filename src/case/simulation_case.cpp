@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "case/case_parameter_exchange.h"
 #include "case/simulation_case_record.h"
 #include "core/core_type_names.h"
 #include "dynamics/dynamic_flowsheet_solver.h"
@@ -161,6 +162,11 @@ void SimulationCase::InitValues() {
   browser_filter_type_ = FindObjectType("UnitOpFilterType");
   browser_object_type_ = FindObjectType("UnknownObject");
   browser_flowsheet_ = main_flowsheet_;
+}
+
+CInfoCallback* SimulationCase::GetInfoCallback() {
+  if (info_callback_ == nullptr) info_callback_ = std::make_unique<CaseParameterExchange>(this);
+  return info_callback_.get();
 }
 
 SimulationCase::~SimulationCase() {

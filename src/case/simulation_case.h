@@ -28,6 +28,7 @@
 
 namespace vexor {
 
+class CaseParameterExchange;
 class FlowSheet;
 class FlowSheetObject;
 class FlowSheetSolver;
@@ -89,6 +90,10 @@ class SimulationCase : public Viewable, public RootObjectManager, public SimAdjC
   // A new "SIM" case (the type record's creation).
   static std::unique_ptr<SimulationCase> CreateNew(Viewable* owner = nullptr,
                                                    const Text& document_type = "SIM");
+
+  // The case's own parameter tree (the XML case definition's "CaseProperties"): a CaseParameterExchange
+  // made on first use and kept for the case's life.
+  CInfoCallback* GetInfoCallback() override;
 
   // ---- object manager
   ObjectManager* ObjectManagerPtr() override { return this; }
@@ -456,6 +461,7 @@ class SimulationCase : public Viewable, public RootObjectManager, public SimAdjC
   bool restrict_all_variable_access_ = false;
   std::unique_ptr<Viewable> notes_manager_;
   std::unique_ptr<CaseReaderOptions> reader_options_;
+  std::unique_ptr<CaseParameterExchange> info_callback_;
   int save_count_ = 0;
   int file_structure_revision_ = kFileStructureRevision;
   int header_build_number_ = 0;

@@ -7,8 +7,8 @@
 #include <pugixml.hpp>
 #include <set>
 
-#include "case/case_parameter_exchange.h"
 #include "case/simulation_case.h"
+#include "core/info_callback.h"
 #include "core/process_variable.h"
 #include "core/solvable_object.h"
 #include "engine_version.h"
@@ -186,12 +186,6 @@ bool IsCreatableFlowsheetType(const ObjectTypeInfo* type) {
 }  // namespace
 
 // ---------------------------------------------------------------- case structure helpers
-
-XmlParamCallback* XmlParamCallbackOf(Viewable* object) {
-  if (object == nullptr) return nullptr;
-  if (auto* callback = dynamic_cast<XmlParamCallback*>(object)) return callback;
-  return nullptr;
-}
 
 FlowSheet* MainFlowSheetOf(const SimulationCase* sim_case) {
   if (sim_case == nullptr) return nullptr;
@@ -495,7 +489,11 @@ void CXMLCaseReader::WriteFlowSheetObjects() {
     }
     if (!Flush()) return;
   }
-  // The case's utilities follow here once the case keeps a list of them.
+  // Then the case's utilities, in the case's order, when no active objects are given.
+  if (active.empty() && owner_ != nullptr) {
+    for (Viewable* utility : owner_->GetUtilityObjects()) WriteObject(utility, false);
+    Flush();
+  }
 }
 
 void CXMLCaseReader::WriteObject(Viewable* object, bool linked) {
@@ -515,7 +513,7 @@ void CXMLCaseReader::WriteObject(Viewable* object, bool linked) {
       WriteTextElement("SubFlowSheetName", Escaped(fso->GetSubFlowSheet()->GetName()));
     }
   }
-  if (XmlParamCallback* callback = XmlParamCallbackOf(object)) {
+  if (CInfoCallback* callback = object->GetInfoCallback()) {
     std::unique_ptr<CSpecInfo> tree = NewParamTree(object);
     if (callback->ConstructParams(*tree)) {
       OpenElement(element + "Params");
@@ -528,10 +526,11 @@ void CXMLCaseReader::WriteObject(Viewable* object, bool linked) {
 
 void CXMLCaseReader::WriteCaseProperties() {
   if (owner_ == nullptr) return;
-  CaseParameterExchange exchange(owner_);
   std::unique_ptr<CSpecInfo> tree = NewParamTree(owner_);
   OpenElement("CaseProperties");
-  if (exchange.ConstructParams(*tree)) WriteParamList(owner_, tree->GetSpecList(), false, nullptr);
+  CInfoCallback* callback = owner_->GetInfoCallback();
+  if (callback != nullptr && callback->ConstructParams(*tree))
+    WriteParamList(owner_, tree->GetSpecList(), false, nullptr);
   CloseElement();
 }
 
@@ -1125,7 +1124,7 @@ bool CXMLCaseReader::ReadFlowSheetObjects(const pugi::xml_node& root) {
     if (!params) continue;
     std::unique_ptr<CSpecInfo> tree = NewParamTree(target);
     ReadParams(params, *tree);
-    if (XmlParamCallback* callback = XmlParamCallbackOf(target)) {
+    if (CInfoCallback* callback = target->GetInfoCallback()) {
       if (!callback->InitFrom(*tree)) {
         return Fail(FormattedText("the parameters in %s could not be applied to %s", PathOf(params),
                                   target->GetName()));
@@ -1140,8 +1139,8 @@ bool CXMLCaseReader::ReadCaseProperties(const pugi::xml_node& root) {
   if (!props || owner_ == nullptr) return true;
   std::unique_ptr<CSpecInfo> tree = NewParamTree(owner_);
   ReadParams(props, *tree);
-  CaseParameterExchange exchange(owner_);
-  return exchange.InitFrom(*tree);
+  CInfoCallback* callback = owner_->GetInfoCallback();
+  return callback == nullptr || callback->InitFrom(*tree);
 }
 
 void CXMLCaseReader::ReadPFDList(const pugi::xml_node& root) {

@@ -29,19 +29,6 @@ class SimulationCase;
 class TextFile;
 class Viewable;
 
-// The parameter exchange of an object that takes part in the XML case definition: it writes its whole
-// input into a parameter tree and is initialised from one.
-class XmlParamCallback {
- public:
-  virtual ~XmlParamCallback() = default;
-  virtual bool ConstructParams(CSpecInfo& tree) = 0;
-  virtual bool InitFrom(CSpecInfo& tree) = 0;
-};
-
-// The exchange object of `object`: the object itself when it implements XmlParamCallback; the case's own
-// exchange for a case; null otherwise.
-XmlParamCallback* XmlParamCallbackOf(Viewable* object);
-
 // The case's main flowsheet (the flowsheet of its main solver), or null.
 FlowSheet* MainFlowSheetOf(const SimulationCase* sim_case);
 // Every flowsheet of the case: the main one, then each sub-flowsheet after the flowsheet that holds it,

@@ -13,23 +13,12 @@ namespace vexor {
 
 namespace {
 
-// The flags of `base` with `object` as the only active object, in `options`; false when the options class
-// keeps no active-object list.
-template <class O>
-bool WithOnlyActive(const O& base, FlowSheetObject* object, O& options) {
-  if constexpr (requires(O & o, const O& b) {
-                  o.AppendActiveObject(object);
-                  o.SetOption(0, b.GetOption(0));
-                  o.SetCondenseDataOnly(b.GetCondenseDataOnly());
-                }) {
-    for (int number = 0; number <= O::kHighestOptionNumber; ++number)
-      options.SetOption(number, base.GetOption(number));
-    options.SetCondenseDataOnly(base.GetCondenseDataOnly());
-    if (object != nullptr) options.AppendActiveObject(object);
-    return true;
-  } else {
-    return false;
-  }
+// A copy of `base` (every flag) with `object` as its only active object.
+CaseReaderOptions WithOnlyActive(const CaseReaderOptions& base, FlowSheetObject* object) {
+  CaseReaderOptions options(base);
+  options.ClearActiveObjects();
+  if (object != nullptr) options.AppendActiveObject(object);
+  return options;
 }
 
 template <class O>
@@ -65,8 +54,7 @@ Text DefaultObjectExchangeFile() {
 bool ExportObjectXml(SimulationCase& sim_case, FlowSheetObject* object, const Text& path,
                      const CaseReaderOptions& options) {
   if (object == nullptr) return false;
-  CaseReaderOptions active;
-  if (!WithOnlyActive(options, object, active)) return false;
+  CaseReaderOptions active = WithOnlyActive(options, object);
   CXMLCaseReader reader(&sim_case);
   reader.SetOptions(&active);
   std::string text;
@@ -85,11 +73,7 @@ bool ImportObjectXml(SimulationCase& sim_case, FlowSheetObject* object, const Te
     error = "no object to import into";
     return false;
   }
-  CaseReaderOptions active;
-  if (!WithOnlyActive(options, object, active)) {
-    error = "the reader options keep no active-object list";
-    return false;
-  }
+  CaseReaderOptions active = WithOnlyActive(options, object);
   CXMLCaseReader reader(&sim_case);
   reader.SetOptions(&active);
   if (!reader.ReadCaseFile(path, true, true, Text())) {

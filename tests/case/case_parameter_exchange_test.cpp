@@ -32,6 +32,18 @@ TEST(CaseParameterExchangeTest, CaseNameTravelsThroughCaseProperties) {
   EXPECT_EQ(target.Case().GetName(), "Plant & Co");
 }
 
+TEST(CaseParameterExchangeTest, TheCaseAnswersItsExchangeAsItsInfoCallback) {
+  CaseWithMain source;
+  CInfoCallback* callback = source.Case().GetInfoCallback();
+  ASSERT_NE(callback, nullptr);
+  EXPECT_NE(dynamic_cast<CaseParameterExchange*>(callback), nullptr);
+  EXPECT_EQ(callback->GetOwner(), &source.Case());
+  EXPECT_EQ(source.Case().GetInfoCallback(), callback);  // one exchange for the case's life
+  EXPECT_TRUE(callback->PostImportCleanUp());
+  EXPECT_TRUE(callback->PublishVariablesInGlobal(false));
+  EXPECT_FALSE(callback->NotifyVariableChanging(nullptr));
+}
+
 TEST(CaseParameterExchangeTest, CalculatedEntriesAreNotApplied) {
   CaseWithMain target;
   target.Case().SetName("Kept");

@@ -88,6 +88,12 @@ TEST(CaseReaderOptionsTest, ActiveObjectsDecideWhichObjectsAreWritten) {
   EXPECT_TRUE(options.ShouldWriteObjectData(&a));
   EXPECT_FALSE(options.ShouldWriteObjectData(&b));
   EXPECT_FALSE(options.ShouldWriteObjectData(nullptr));
+
+  options.SetSpecsOnly(true);
+  options.ClearActiveObjects();
+  EXPECT_TRUE(options.GetActiveObjects().empty());
+  EXPECT_TRUE(options.ShouldWriteObjectData(&b));
+  EXPECT_TRUE(options.GetSpecsOnly());  // the flags stay
 }
 
 TEST(CaseReaderOptionsTest, EqualityComparesFlagsOnlyAndCopiesCarryActiveObjects) {

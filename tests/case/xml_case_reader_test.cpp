@@ -488,3 +488,46 @@ TEST(CXMLCaseReaderTest, ObjectThatRefusesItsParametersTakesBackTheWholeRead) {
 
 }  // namespace
 }  // namespace vexor::testing
+
+#include "core/util_object.h"
+
+namespace vexor::testing {
+namespace {
+
+const ObjectTypeInfo& XmlUtilityType() {
+  static const ObjectTypeInfo type({.name = "XmlTestUtilityObject",
+                                    .class_name = "XmlTestUtility",
+                                    .parent = "UtilityObject",
+                                    .factory_type = true,
+                                    .create = &CreateWithOwner<UtilObject>});
+  return type;
+}
+
+TEST(CXMLCaseReaderTest, UtilitiesFollowTheObjectsUnlessObjectsAreChosen) {
+  BuiltCase built;
+  Build(built);
+  Viewable* utility = built.holder.Case().CreateUtility(&XmlUtilityType());
+  ASSERT_NE(utility, nullptr);
+  utility->SetName("Envelope & Co");
+  CaseReaderOptions options = StandardTestOptions();
+  std::string text = Write(built.holder.Case(), &options);
+  std::size_t at = text.find("<XmlTestUtilityObject>");
+  ASSERT_NE(at, std::string::npos) << text;
+  EXPECT_GT(at, text.find("<XmlTestOpObject>"));
+  EXPECT_LT(at, text.find("</FlowSheetObjects>"));
+  EXPECT_NE(text.find("<Name>Envelope &amp; Co</Name>", at), std::string::npos);
+
+  // A document holding a utility still reads back.
+  CaseWithMain second;
+  CaseReaderOptions read_options = StandardTestOptions();
+  CXMLCaseReader reader(&second.Case());
+  reader.SetOptions(&read_options);
+  EXPECT_TRUE(reader.ReadCaseString(text)) << reader.LastError().str();
+
+  CaseReaderOptions chosen = StandardTestOptions();
+  chosen.AppendActiveObject(built.op);
+  EXPECT_EQ(Write(built.holder.Case(), &chosen).find("<XmlTestUtilityObject>"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vexor::testing

@@ -56,5 +56,22 @@ TEST(XmlObjectExchangeTest, ExportedObjectIsImportedIntoAnObjectOfTheSameTypeWha
   EXPECT_EQ(target.Main()->GetFlowObjectColn().size(), 2u);
 }
 
+TEST(XmlObjectExchangeTest, TheCallersActiveObjectsAreNotExported) {
+  CaseWithMain source;
+  auto* op = static_cast<XmlTestOp*>(source.Main()->CreateNewFlowObject(&XmlOpType(), "Mix"));
+  auto* feed = source.Main()->CreateNewFlowObject(&XmlStreamType(), "Feed");
+  auto path = (std::filesystem::temp_directory_path() /
+               ("vexor_unitop_active_" + std::to_string(::getpid()) + ".xml"))
+                  .string();
+  CaseReaderOptions options = ObjectExchangeOptions();
+  options.AppendActiveObject(feed);
+  ASSERT_TRUE(ExportObjectXml(source.Case(), op, path, options));
+  std::string text = ReadFile(path);
+  std::filesystem::remove(path);
+  EXPECT_NE(text.find("<XmlTestOpObject>"), std::string::npos);
+  EXPECT_EQ(text.find("<XmlTestStreamObject>"), std::string::npos);
+  EXPECT_EQ(options.GetActiveObjects().size(), 1u);  // the caller's options are left as they were
+}
+
 }  // namespace
 }  // namespace vexor::testing

@@ -12,15 +12,31 @@
 #include "case/simulation_case.h"
 #include "case/xml_case_reader.h"
 #include "core/cspec_info.h"
+#include "core/info_callback.h"
 #include "flowsheet/flowsheet.h"
 #include "flowsheet/flowsheet_object.h"
 #include "framework/object_type_info.h"
 
 namespace vexor::testing {
 
-class XmlTestStream : public FlowSheetObject, public XmlParamCallback {
+// A flowsheet object that takes part in parameter trees through its own info callback; the owning class
+// gives ConstructParams and InitFrom.
+class XmlTestCallbackObject : public FlowSheetObject, public CInfoCallback {
  public:
-  using FlowSheetObject::FlowSheetObject;
+  XmlTestCallbackObject(Viewable* owner, const ObjectTypeInfo& type)
+      : FlowSheetObject(owner, type), CInfoCallback(this) {}
+  CInfoCallback* GetInfoCallback() override { return this; }
+  bool PostImportCleanUp() override { return true; }
+  bool PublishVariablesInGlobal(bool publish) override {
+    BasePublishVariablesInGlobal(publish);
+    return true;
+  }
+  bool NotifyVariableChanging(BoundDataVariable* /*variable*/) override { return true; }
+};
+
+class XmlTestStream : public XmlTestCallbackObject {
+ public:
+  using XmlTestCallbackObject::XmlTestCallbackObject;
   bool ConstructParams(CSpecInfo& tree) override {
     tree.AddReal("Temperature", temperature_);
     return true;
@@ -32,9 +48,9 @@ class XmlTestStream : public FlowSheetObject, public XmlParamCallback {
   double temperature_ = 300.0;
 };
 
-class XmlTestOp : public FlowSheetObject, public XmlParamCallback {
+class XmlTestOp : public XmlTestCallbackObject {
  public:
-  using FlowSheetObject::FlowSheetObject;
+  using XmlTestCallbackObject::XmlTestCallbackObject;
   bool ConstructParams(CSpecInfo& tree) override {
     tree.AddReal("Duty", duty_);
     tree.AddText("Label", label_);
@@ -85,9 +101,9 @@ class XmlTestOp : public FlowSheetObject, public XmlParamCallback {
 };
 
 // An operation that refuses every parameter tree.
-class XmlTestRefusingOp : public FlowSheetObject, public XmlParamCallback {
+class XmlTestRefusingOp : public XmlTestCallbackObject {
  public:
-  using FlowSheetObject::FlowSheetObject;
+  using XmlTestCallbackObject::XmlTestCallbackObject;
   bool ConstructParams(CSpecInfo& tree) override { return true; }
   bool InitFrom(CSpecInfo& tree) override { return false; }
 };
