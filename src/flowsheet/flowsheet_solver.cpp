@@ -440,6 +440,8 @@ void FlowSheetSolver::Solve() {
     last_completion_text_ = FindString(NeedsToRun() ? "SolveNotCompleted" : "SolveCompleted");
     DumpStatus(last_completion_text_, true);
   }
+  // A case being deleted is not told: it would play script commands or save a recovery file of itself.
+  if (case_ != nullptr && !case_->BeingDeleted()) case_->SolveCompleted();
   const auto elapsed =
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
   // A long solve is announced with a sound.

@@ -260,12 +260,13 @@ TEST_F(SimulationCaseSolveTest, NestedSpecificationsSolveOnceAtTheOutermostEnd) 
   EXPECT_FALSE(case_.SpecInProgress());
   EXPECT_FALSE(case_.UserHasSpecd());
   EXPECT_FALSE(solver_->NeedsToRun());
-  EXPECT_EQ(session_.script_steps, 0);
-  // A bracket without changes solves nothing more and lets the script go on.
+  // The completed solve lets the script go on.
+  EXPECT_EQ(session_.script_steps, 1);
+  // A bracket without changes solves nothing more and lets the script go on again.
   case_.StartSpec();
   case_.EndSpec();
   EXPECT_EQ(stream->Executions(), executions);
-  EXPECT_EQ(session_.script_steps, 1);
+  EXPECT_EQ(session_.script_steps, 2);
 }
 
 TEST_F(SimulationCaseSolveTest, EndSpecWithNothingToSolveLetsTheScriptContinue) {
@@ -364,9 +365,7 @@ TEST_F(SimulationCaseSolveTest, StoresDuringASolveAreRefusedOrDeferredToTheSolve
   EXPECT_EQ(errors.front().key, "MainSolverStoreReady");
   EXPECT_NE(errors.front().text.str().find("plant.vsc"), std::string::npos);
   EXPECT_NE(errors.front().text.str().find("Main_Solver"), std::string::npos);
-  EXPECT_TRUE(case_.RecoverySavePending());
-  // The deferred recovery save is made when the solve completes.
-  case_.SolveCompleted();
+  // The deferred recovery save was made when the solve completed, once.
   EXPECT_EQ(session_.recovery_saves, 1);
   EXPECT_FALSE(case_.RecoverySavePending());
   case_.SolveCompleted();
