@@ -908,46 +908,11 @@ bool CXMLCaseReader::ValidateDocument(const pugi::xml_document& doc) {
       return Fail(Text("bad number in CaseDefinition/CaseDescription/XmlRecallVersion: ") + version);
     }
   }
-  // Object types named in the structure must be flowsheet types this engine can create.
-  std::set<std::string> listed;
-  std::vector<pugi::xml_node> flowsheets;
-  if (pugi::xml_node fs = root.child("FlowSheets").child("FlowSheet")) flowsheets.push_back(fs);
-  while (!flowsheets.empty()) {
-    pugi::xml_node fs = flowsheets.back();
-    flowsheets.pop_back();
-    for (pugi::xml_node object : fs.child("Objects").children("Object")) {
-      Text type_name = ChildText(object, "Type");
-      const ObjectTypeInfo* type = MapReadType(type_name);
-      if (IsExcludedFromXML(type)) continue;
-      if (!IsCreatableFlowsheetType(type)) {
-        return Fail(FormattedText("unknown object type \"%s\" in %s (object \"%s\")", type_name,
-                                  PathOf(object), ChildText(object, "Name")));
-      }
-      listed.insert(ChildText(object, "TaggedName").Lower().str());
-      listed.insert(ChildText(object, "Name").Lower().str());
-    }
-    for (pugi::xml_node sub : fs.children("FlowSheet")) flowsheets.push_back(sub);
-  }
-  // Objects, numbers and attachments of the parameter sections.
-  bool attachments = OptAttachments(options_);
-  bool one_target = !ActiveObjectsOf(options_).empty();
-  auto known_object = [&](const Text& tagged, const Text& type_name) {
-    if (tagged.IsEmpty()) return true;
-    if (listed.count(tagged.Lower().str()) != 0) return true;
-    return const_cast<CXMLCaseReader*>(this)->FindTaggedObject(tagged, false, type_name) != nullptr;
-  };
+  // Numbers of the parameter sections. Unknown object types and missing attached objects are not refused
+  // here: the reading skips them with a trace warning.
   std::vector<pugi::xml_node> params;
   for (pugi::xml_node object : root.child("FlowSheetObjects").children()) {
-    if (object.type() != pugi::node_element) continue;
-    Text type_name = ChildText(object, "Type");
-    const ObjectTypeInfo* type = MapReadType(type_name);
-    if (!one_target && !IsExcludedFromXML(type)) {
-      bool utility = type != nullptr && type->IsA("UtilityObject");
-      if (!utility && !IsCreatableFlowsheetType(type)) {
-        return Fail(FormattedText("unknown object type \"%s\" in %s", type_name, PathOf(object)));
-      }
-    }
-    params.push_back(object);
+    if (object.type() == pugi::node_element) params.push_back(object);
   }
   if (pugi::xml_node props = root.child("CaseProperties")) params.push_back(props);
   while (!params.empty()) {
@@ -961,13 +926,6 @@ bool CXMLCaseReader::ValidateDocument(const pugi::xml_document& doc) {
         Text value = ChildText(child, "Value");
         if (!value.IsEmpty() && !value.EqualsNoCase(kEmptyText) && !value.IsNumber()) {
           return Fail(FormattedText("bad number \"%s\" in %s/Value", value, PathOf(child)));
-        }
-      }
-      Text attachment = ChildText(child, "AttachmentName");
-      if (attachments && !attachment.IsEmpty() && attachment != "NULL") {
-        Text tagged = ChildText(child, "TaggedName");
-        if (!known_object(tagged, ChildText(child, "Type"))) {
-          return Fail(FormattedText("missing attachment \"%s\" in %s", tagged, PathOf(child)));
         }
       }
     }
@@ -1043,7 +1001,13 @@ bool CXMLCaseReader::ReadFlowSheetNode(FlowSheet* flowsheet, const pugi::xml_nod
   for (pugi::xml_node object : element.child("Objects").children("Object")) {
     Text name = ChildText(object, "Name");
     const ObjectTypeInfo* type = MapReadType(ChildText(object, "Type"));
-    if (type == nullptr || IsExcludedFromXML(type)) continue;
+    if (type == nullptr) {
+      TraceWarning(FormattedText("XML case: %s (object \"%s\"): unknown object type \"%s\"; skipped",
+                                 PathOf(object), name, ChildText(object, "Type"))
+                       .str());
+      continue;
+    }
+    if (IsExcludedFromXML(type)) continue;
     Text sub_name = IsSubFlowsheetOpType(type) ? ChildText(object, "FlowSheetName") : Text();
     if (sub_name == "none") sub_name = Text();
     if (!CreateListedObject(name, flowsheet, type, sub_name)) {
@@ -1099,7 +1063,13 @@ bool CXMLCaseReader::ReadFlowSheetObjects(const pugi::xml_node& root) {
       if (type != nullptr && type->IsA("UtilityObject")) continue;  // the case keeps no utilities yet
       target = FindTaggedObject(tagged.IsEmpty() ? name : tagged, true, type_name);
     }
-    if (target == nullptr) continue;
+    if (target == nullptr) {
+      TraceWarning(
+          FormattedText("XML case: %s (object \"%s\" of type \"%s\") has no object to go to; skipped",
+                        PathOf(element), tagged.IsEmpty() ? name : tagged, type_name)
+              .str());
+      continue;
+    }
     Text target_type = TypeNameOf(target);
     Text params_name = target_type;
     XMLElementName(params_name);
@@ -1184,8 +1154,15 @@ void CXMLCaseReader::ReadParams(const pugi::xml_node& element, CSpecInfo& tree) 
         spec->attachment_ = 1;
         Text type_name = ChildText(child, "Type");
         if (type_name.IsEmpty()) type_name = "FlowSheetObjectObject";
-        if (attachment != "NULL")
-          spec->attached_object_ = FindTaggedObject(ChildText(child, "TaggedName"), false, type_name);
+        if (attachment != "NULL") {
+          Text tagged = ChildText(child, "TaggedName");
+          spec->attached_object_ = FindTaggedObject(tagged, false, type_name);
+          if (spec->attached_object_ == nullptr) {
+            TraceWarning(FormattedText("XML case: %s: attached object \"%s\" not found; attachment skipped",
+                                       PathOf(child), tagged)
+                             .str());
+          }
+        }
         spec->moniker_ = ChildText(child, "Moniker");
         spec->attachment_tagged_name_ = ChildText(child, "AttachmentTaggedName");
         continue;
@@ -1254,6 +1231,11 @@ std::unique_ptr<CSpecArraySet> CXMLCaseReader::ReadArraySet(const pugi::xml_node
         Viewable* object = attachment == "NULL"
                                ? nullptr
                                : FindTaggedObject(ChildText(cell, "TaggedName"), false, type_name);
+        if (object == nullptr && attachment != "NULL") {
+          TraceWarning(FormattedText("XML case: %s: attached object \"%s\" not found; attachment skipped",
+                                     PathOf(cell), ChildText(cell, "TaggedName"))
+                           .str());
+        }
         attached.Add(object);
         columns[position].Add(object ? object->GetName() : Text());
       } else {

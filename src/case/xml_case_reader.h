@@ -6,8 +6,10 @@
 // flush it to a text file after each section; the reader uses a DOM with XPath (pugixml).
 //
 // The reader treats its input as hostile: a document is checked whole before anything is created in the
-// case (document type, depth and size, object types, numbers, attachments), and a refused document leaves
-// the case as it was, with a one-line reason naming the element at fault in LastError().
+// case (well-formed XML, document type, depth and size, numbers), and a refused document, or one whose
+// object creation fails, leaves the case as it was, with a one-line reason naming the element at fault in
+// LastError(). An object of an unknown type, an element whose target object cannot be found or created and
+// an attachment whose object is missing are skipped with a trace warning naming the element; reading goes on.
 
 #include <memory>
 #include <string>

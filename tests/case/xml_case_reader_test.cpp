@@ -13,6 +13,8 @@
 #include "case/simulation_case.h"
 #include "case/xml_case.h"
 #include "flowsheet/flowsheet.h"
+#include "framework/empty.h"
+#include "framework/trace.h"
 #include "xml_test_objects.h"
 
 namespace vexor::testing {
@@ -282,6 +284,11 @@ const std::string kUnknownType =
     Doc("<FlowSheets><FlowSheet><Name>Main</Name><Objects>"
         "<Object><Name>T1</Name><Type>XmlTestTemplateObject</Type><FlowSheetName>S</FlowSheetName></Object>"
         "<Object><Name>P1</Name><Type>NoSuchPumpObject</Type></Object></Objects></FlowSheet></FlowSheets>");
+// A known type that is no flowsheet object: its creation fails after the template was made.
+const std::string kCreationFails =
+    Doc("<FlowSheets><FlowSheet><Name>Main</Name><Objects>"
+        "<Object><Name>T1</Name><Type>XmlTestTemplateObject</Type><FlowSheetName>S</FlowSheetName></Object>"
+        "<Object><Name>V1</Name><Type>ViewableObject</Type></Object></Objects></FlowSheet></FlowSheets>");
 const std::string kBadNumber =
     Doc("<FlowSheets><FlowSheet><Name>Main</Name><Objects><Object><Name>A</Name><Type>XmlTestOpObject</"
         "Type></Object>"
@@ -289,16 +296,6 @@ const std::string kBadNumber =
         "TaggedName>"
         "<Type>XmlTestOpObject</Type><XmlTestOpObjectParams><Duty Type=\"Param\"><Value>1,5</Value>"
         "<ValueType>Real</ValueType></Duty></XmlTestOpObjectParams></XmlTestOpObject></FlowSheetObjects>");
-const std::string kMissingAttachment =
-    Doc("<FlowSheets><FlowSheet><Name>Main</Name><Objects><Object><Name>A</Name><Type>XmlTestOpObject</"
-        "Type></Object>"
-        "</Objects></FlowSheet></FlowSheets><FlowSheetObjects><XmlTestOpObject><Name>A</Name><TaggedName>A</"
-        "TaggedName>"
-        "<Type>XmlTestOpObject</Type><XmlTestOpObjectParams><Feed "
-        "Type=\"Param\"><AttachmentName>Gone</AttachmentName>"
-        "<TaggedName>Gone</TaggedName><Type>XmlTestStreamObject</Type></Feed></XmlTestOpObjectParams>"
-        "</XmlTestOpObject></FlowSheetObjects>");
-
 std::string Deep() {
   std::string open, close;
   for (int i = 0; i < 500; ++i) {
@@ -318,10 +315,72 @@ INSTANTIATE_TEST_SUITE_P(
                                    "<CaseDefinition><CaseDescription><DocumentType>OTHER</DocumentType>"
                                    "</CaseDescription></CaseDefinition>",
                                    "DocumentType"},
-                      BadInputCase{"UnknownObjectType", kUnknownType.c_str(), "NoSuchPumpObject"},
+                      BadInputCase{"CreationFails", kCreationFails.c_str(), "Objects/Object"},
                       BadInputCase{"BadNumber", kBadNumber.c_str(), "XmlTestOpObjectParams/Duty"},
-                      BadInputCase{"MissingAttachment", kMissingAttachment.c_str(), "Gone"},
                       BadInputCase{"TooDeep", kDeep.c_str(), "nested deeper"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------- skipped with a warning
+
+struct SkippedCase {
+  const char* name;
+  const char* document;
+  const char* warning;  // part of the trace warning (names the element)
+  const char* read;     // an object the reading still created
+  double duty;          // its duty as read after the skipped part (kEmpty: not checked)
+};
+
+class XmlCaseSkippedTest : public ::testing::TestWithParam<SkippedCase> {};
+
+TEST_P(XmlCaseSkippedTest, SkippedWithAWarningAndTheRestRead) {
+  const SkippedCase& c = GetParam();
+  CaseWithMain target;
+  CaseReaderOptions options = StandardTestOptions();
+  CXMLCaseReader reader(&target.Case());
+  reader.SetOptions(&options);
+  ClearShown();
+  ASSERT_TRUE(reader.ReadCaseString(c.document)) << reader.LastError().str();
+  bool warned = false;
+  for (const ShownItem& item : ShownItems()) {
+    if (item.text.str().find(c.warning) != std::string::npos) warned = true;
+  }
+  EXPECT_TRUE(warned) << c.warning;
+  FlowSheetObject* read = nullptr;
+  for (FlowSheetObject* object : target.Main()->GetFlowObjectColn()) {
+    if (object->GetName() == c.read) read = object;
+  }
+  ASSERT_NE(read, nullptr) << c.read;
+  if (c.duty != kEmpty) {
+    auto* op = dynamic_cast<XmlTestOp*>(read);
+    ASSERT_NE(op, nullptr);
+    EXPECT_EQ(op->duty_, c.duty);
+    EXPECT_EQ(op->feed_, nullptr);
+  }
+}
+
+const std::string kUnknownTarget =
+    Doc("<FlowSheets><FlowSheet><Name>Main</Name><Objects><Object><Name>A</Name><Type>XmlTestOpObject</"
+        "Type></Object></Objects></FlowSheet></FlowSheets><FlowSheetObjects>"
+        "<NoSuchPumpObject><Name>P1</Name><TaggedName>P1</TaggedName><Type>NoSuchPumpObject</Type>"
+        "<NoSuchPumpObjectParams><Duty Type=\"Param\"><Value>9</Value></Duty></NoSuchPumpObjectParams>"
+        "</NoSuchPumpObject>"
+        "<XmlTestOpObject><Name>A</Name><TaggedName>A</TaggedName><Type>XmlTestOpObject</Type>"
+        "<XmlTestOpObjectParams><Duty Type=\"Param\"><Value>5</Value><ValueType>Real</ValueType></Duty>"
+        "</XmlTestOpObjectParams></XmlTestOpObject></FlowSheetObjects>");
+const std::string kMissingAttachmentThenDuty =
+    Doc("<FlowSheets><FlowSheet><Name>Main</Name><Objects><Object><Name>A</Name><Type>XmlTestOpObject</"
+        "Type></Object></Objects></FlowSheet></FlowSheets><FlowSheetObjects><XmlTestOpObject><Name>A</Name>"
+        "<TaggedName>A</TaggedName><Type>XmlTestOpObject</Type><XmlTestOpObjectParams><Feed "
+        "Type=\"Param\"><AttachmentName>Gone</AttachmentName><TaggedName>Gone</TaggedName>"
+        "<Type>XmlTestStreamObject</Type></Feed><Duty Type=\"Param\"><Value>6</Value>"
+        "<ValueType>Real</ValueType></Duty></XmlTestOpObjectParams></XmlTestOpObject></FlowSheetObjects>");
+
+INSTANTIATE_TEST_SUITE_P(
+    Documents, XmlCaseSkippedTest,
+    ::testing::Values(
+        SkippedCase{"UnknownObjectType", kUnknownType.c_str(), "NoSuchPumpObject", "T1", kEmpty},
+        SkippedCase{"UnknownTarget", kUnknownTarget.c_str(), "FlowSheetObjects/NoSuchPumpObject", "A", 5.0},
+        SkippedCase{"MissingAttachment", kMissingAttachmentThenDuty.c_str(), "\"Gone\"", "A", 6.0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
