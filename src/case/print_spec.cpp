@@ -65,4 +65,14 @@ bool CreatePrintSpecFlowsheet(SimulationCase& sim_case, bool linked, const Text&
   return ok;
 }
 
+bool CreateWebModelXML(SimulationCase& sim_case, bool linked, const Text& path, Text* kept) {
+  CXMLCaseReader reader(&sim_case);
+  reader.SetDocumentFile(sim_case.CaseFileName());
+  if (!path.IsEmpty()) return reader.WriteWebModelFile(path);
+  std::string out;
+  bool ok = reader.WriteWebModel(out, nullptr, linked);
+  if (kept != nullptr) *kept = Text(std::move(out));
+  return ok;
+}
+
 }  // namespace vexor

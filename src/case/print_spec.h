@@ -21,4 +21,9 @@ CaseReaderOptions StandardXmlOptions();
 bool CreatePrintSpecFlowsheet(SimulationCase& sim_case, bool linked, const Text& path,
                               const CaseReaderOptions* case_options, Text* kept);
 
+// Writes the web model of `sim_case` (the case file is the case's current file name). With a `path`, into
+// that file, not linked; without one, into `kept`, linked when `linked`. False when the file cannot be
+// created or written.
+bool CreateWebModelXML(SimulationCase& sim_case, bool linked, const Text& path, Text* kept);
+
 }  // namespace vexor

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <pugixml.hpp>
 #include <set>
@@ -344,6 +345,112 @@ bool CXMLCaseReader::WriteCaseFile(const Text& path) {
   std::string out;
   bool ok = WriteCase(out, &file, false);
   file.Close();
+  return ok;
+}
+
+// The base64 text of a file, encoded in pieces of 8,192 bytes as they are read (each piece but the last
+// consumes a multiple of three bytes, so the joined pieces are the encoding of the whole file). A file that
+// cannot be opened or is empty gives an empty text.
+static std::string EncodedFileText(const std::string& path) {
+  static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string encoded;
+  if (path.empty()) return encoded;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return encoded;
+  in.seekg(0, std::ios::end);
+  std::streamoff length = in.tellg();
+  if (length <= 0) return encoded;
+  std::streamoff position = 0;
+  std::string piece(8192, '\0');
+  while (position < length) {
+    in.seekg(position);
+    std::streamoff want = std::min<std::streamoff>(8192, length - position);
+    bool last = position + want >= length;
+    if (!last) want -= want % 3;
+    in.read(piece.data(), want);
+    if (in.gcount() != want) return std::string();
+    for (std::streamoff i = 0; i < want; i += 3) {
+      unsigned b0 = static_cast<unsigned char>(piece[i]);
+      unsigned b1 = i + 1 < want ? static_cast<unsigned char>(piece[i + 1]) : 0u;
+      unsigned b2 = i + 2 < want ? static_cast<unsigned char>(piece[i + 2]) : 0u;
+      unsigned triple = (b0 << 16) | (b1 << 8) | b2;
+      encoded += kDigits[(triple >> 18) & 63];
+      encoded += kDigits[(triple >> 12) & 63];
+      encoded += i + 1 < want ? kDigits[(triple >> 6) & 63] : '=';
+      encoded += i + 2 < want ? kDigits[triple & 63] : '=';
+    }
+    position += want;
+  }
+  return encoded;
+}
+
+bool CXMLCaseReader::WriteWebModelFile(const Text& path) {
+  TextFile file(path.str(), "xml");
+  if (!file.Create()) return false;
+  std::string out;
+  bool ok = WriteWebModel(out, &file, false);
+  file.Close();
+  return ok;
+}
+
+bool CXMLCaseReader::WriteWebModel(std::string& out, TextFile* file, bool linked) {
+  Text case_path = document_file_;
+  if (case_path.IsEmpty() && owner_ != nullptr) case_path = owner_->CaseFileName();
+  std::string case_text = EncodedFileText(case_path.str());
+  // The engine keeps no drawings yet: the flowsheet's SVG drawing is empty.
+  std::string drawing_text;
+  std::filesystem::path case_file(case_path.str());
+  std::string file_name = case_file.filename().string();
+  std::string base_name = case_file.stem().string();
+
+  out_ = &out;
+  file_ = file;
+  write_failed_ = false;
+  depth_ = 0;
+  open_elements_.clear();
+  CLocaleScope c_locale;
+  if (linked) out += "\\BVKT";
+  UserStatusReport("Writing XML File Header...", 2);
+  out += "<?xml version=\"1.0\"?>\n";
+  auto open = [&](const std::string& line) {
+    WriteIndent();
+    out += line;
+    out += '\n';
+    ++depth_;
+  };
+  auto close = [&](const char* name) {
+    if (depth_ > 0) --depth_;
+    WriteIndent();
+    out += FormattedText("</%s>\n", name).str();
+  };
+  auto text_of = [&](const Text& (SimulationCase::*get)() const) {
+    return owner_ != nullptr ? (owner_->*get)().str() : std::string();
+  };
+  open("<webmodels_root>");
+  open(FormattedText("<webmodel name=\"%s\" description=\"%s\" switch_time=\"%s\" solve_time=\"%s\" "
+                     "online_server=\"%s\" online_project=\"%s\">",
+                     text_of(&SimulationCase::WebModelName), text_of(&SimulationCase::WebModelDescription),
+                     "20", "10", text_of(&SimulationCase::WebModelServer),
+                     text_of(&SimulationCase::WebModelProject))
+           .str());
+  open(FormattedText("<txs_application id=\"%s\" prog_id=\"%s\">", "vexor", "VEXOR.Application").str());
+  WriteIndent();
+  out += FormattedText("<version major=\"%s\" minor=\"%s\" revision=\"%s\"/>\n", "3", "2", "0").str();
+  close("txs_application");
+  WriteIndent();
+  out += FormattedText("<file name=\"%s\" contents=\"", file_name).str() + case_text + "\">";
+  out += "</file>\n";
+  WriteIndent();
+  out += FormattedText("<file name=\"%s_PFD.svg\" contents=\"", base_name).str() + drawing_text + "\">";
+  out += "</file>\n";
+  open(FormattedText("<flowsheet name=\"%s_PFD.svg\" >", base_name).str());
+  // The case keeps no process data tables yet: no variable groups.
+  close("flowsheet");
+  close("webmodel");
+  if (!Flush()) return false;
+  close("webmodels_root");
+  bool ok = Flush();
+  UserStatusReport("", 2);
   return ok;
 }
 

@@ -71,6 +71,11 @@ class CXMLCaseReader {
   bool WriteCase(std::string& out, TextFile* file, bool linked);
   // Creates the file, writes the document into it and closes it; false when the file cannot be created.
   bool WriteCaseFile(const Text& path);
+  // Writes the web-model document of the case (model name and server settings, the case file and the
+  // main flowsheet's drawing embedded as base64 text); with `file` as WriteCase does.
+  bool WriteWebModel(std::string& out, TextFile* file, bool linked);
+  // Creates the file and writes the web model into it (not linked); false when it cannot be created.
+  bool WriteWebModelFile(const Text& path);
   // Section writers (the output is the one WriteCase set up, or SetOutput).
   void WriteObject(Viewable* object, bool linked);
   void WriteBasis();

@@ -320,6 +320,76 @@ INSTANTIATE_TEST_SUITE_P(
                       BadInputCase{"TooDeep", kDeep.c_str(), "nested deeper"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// ---------------------------------------------------------------- web model
+
+struct WebModelCase {
+  const char* name;
+  std::string contents;  // the case file's bytes
+  std::string encoded;   // their base64 text
+};
+
+class XmlWebModelTest : public ::testing::TestWithParam<WebModelCase> {};
+
+TEST_P(XmlWebModelTest, DocumentEmbedsTheCaseFile) {
+  const WebModelCase& c = GetParam();
+  std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                              ("vexor_webmodel_" + std::to_string(::getpid()) + "_" + c.name);
+  std::filesystem::create_directories(dir);
+  std::string case_path = (dir / "plant.vsc").string();
+  {
+    std::ofstream f(case_path, std::ios::binary);
+    f << c.contents;
+  }
+  CaseWithMain target;
+  target.Case().SetWebModelName("Plant");
+  target.Case().SetWebModelDescription("Gas plant");
+  target.Case().SetWebModelServer("srv");
+  target.Case().SetWebModelProject("proj");
+  CXMLCaseReader reader(&target.Case());
+  reader.SetDocumentFile(case_path);
+  std::string out;
+  ASSERT_TRUE(reader.WriteWebModel(out, nullptr, false));
+  const std::string expected =
+      "<?xml version=\"1.0\"?>\n<webmodels_root>\n"
+      "\t<webmodel name=\"Plant\" description=\"Gas plant\" switch_time=\"20\" solve_time=\"10\" "
+      "online_server=\"srv\" online_project=\"proj\">\n"
+      "\t\t<txs_application id=\"vexor\" prog_id=\"VEXOR.Application\">\n"
+      "\t\t\t<version major=\"3\" minor=\"2\" revision=\"0\"/>\n"
+      "\t\t</txs_application>\n"
+      "\t\t<file name=\"plant.vsc\" contents=\"" +
+      c.encoded +
+      "\"></file>\n"
+      "\t\t<file name=\"plant_PFD.svg\" contents=\"\"></file>\n"
+      "\t\t<flowsheet name=\"plant_PFD.svg\" >\n"
+      "\t\t</flowsheet>\n"
+      "\t</webmodel>\n"
+      "</webmodels_root>\n";
+  EXPECT_EQ(out, expected);
+  // The file holds the same text.
+  std::string web_path = (dir / "web.xml").string();
+  ASSERT_TRUE(reader.WriteWebModelFile(web_path));
+  std::ifstream in(web_path, std::ios::binary);
+  std::stringstream written;
+  written << in.rdbuf();
+  EXPECT_EQ(written.str(), expected);
+  std::filesystem::remove_all(dir);
+}
+
+std::string Repeated(const std::string& piece, int count) {
+  std::string out;
+  for (int i = 0; i < count; ++i) out += piece;
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, XmlWebModelTest,
+    ::testing::Values(
+        WebModelCase{"Empty", "", ""},
+        WebModelCase{"Sentence", "Many hands make light work.", "TWFueSBoYW5kcyBtYWtlIGxpZ2h0IHdvcmsu"},
+        // Longer than one piece of 8,192 bytes: the pieces join into one encoding.
+        WebModelCase{"SeveralPieces", std::string(10000, 'a'), Repeated("YWFh", 3333) + "YQ=="}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // ---------------------------------------------------------------- skipped with a warning
 
 struct SkippedCase {
