@@ -68,16 +68,13 @@ FlowSheetSolver::FlowSheetSolver(ObjectInstanceInfo& info) : Viewable(info) {}
 
 FlowSheetSolver::~FlowSheetSolver() {
   simultaneous_solution_.reset();
-  for (SolvableObject* object = PopCalculateStack(); object != nullptr; object = PopCalculateStack()) {
-  }
-  while (PopForgetStack() != nullptr) {
-  }
-  while (PopCalcStatusStack() != nullptr) {
-  }
-  while (PopSpecStatusStack() != nullptr) {
-  }
-  while (PopViewableStatusStack() != nullptr) {
-  }
+  // Objects still listed may be gone already (a flowsheet's objects can go before the solver of another
+  // flowsheet that queued them): the lists are emptied without touching them.
+  calculate_stack_.Clear();
+  forget_stack_.Clear();
+  calc_status_stack_.Clear();
+  spec_status_stack_.Clear();
+  viewable_status_stack_.Clear();
   unconverged_status_stack_.Clear();
   own_dynamic_solver_.reset();
   if (case_ != nullptr) {
