@@ -13,14 +13,12 @@ namespace vexor {
 namespace {
 
 // Components: 0 water-like (Liquid2 primary), 1 and 2 hydrocarbons (Liquid1 primary).
-PhaseSorterHelper MakeSorter() {
-  PhaseSorterHelper s;
+void Configure(PhaseSorterHelper& s) {
   s.SetComponentCount(3);
   s.SpecifySortMethod(1);
   s.SpecifyLiquid2Flag(0, 1);
   s.SpecifyLiquid1Flag(1, 1);
   s.SpecifyLiquid1Flag(2, 1);
-  return s;
 }
 
 struct ClassifyCase {
@@ -36,7 +34,8 @@ class PhaseSorterHelperClassifyTest : public ::testing::TestWithParam<ClassifyCa
 
 TEST_P(PhaseSorterHelperClassifyTest, Label) {
   const ClassifyCase& c = GetParam();
-  PhaseSorterHelper s = MakeSorter();
+  PhaseSorterHelper s;
+  Configure(s);
   EXPECT_EQ(s.ClassifyLiquidPair(c.beta1, c.x1.data(), c.beta2, c.x2.empty() ? nullptr : c.x2.data()),
             c.expected);
 }
@@ -108,7 +107,8 @@ FlashRequest Record(int kind, double fraction, double* x) {
 }
 
 TEST(PhaseSorterHelperTest, VapourMovesFrontAndLiquidsFollowTheirLabels) {
-  PhaseSorterHelper s = MakeSorter();
+  PhaseSorterHelper s;
+  Configure(s);
   double water[] = {0.98, 0.01, 0.01}, oil[] = {0.01, 0.5, 0.49}, gas[] = {0.01, 0.9, 0.09};
   // (L, V, L) with the larger liquid the water at 0: the vapour moves to 0; water (labelled 2) goes to 2.
   FlashRequest a = Record(1, 0.5, water), v = Record(0, 0.2, gas), b = Record(1, 0.3, oil);
@@ -120,7 +120,8 @@ TEST(PhaseSorterHelperTest, VapourMovesFrontAndLiquidsFollowTheirLabels) {
 }
 
 TEST(PhaseSorterHelperTest, AlreadyOrderedRecordsStay) {
-  PhaseSorterHelper s = MakeSorter();
+  PhaseSorterHelper s;
+  Configure(s);
   double water[] = {0.98, 0.01, 0.01}, oil[] = {0.01, 0.5, 0.49}, gas[] = {0.01, 0.9, 0.09};
   FlashRequest v = Record(0, 0.2, gas), a = Record(1, 0.5, oil), b = Record(1, 0.3, water);
   FlashRequest* recs[3] = {&v, &a, &b};
@@ -176,7 +177,8 @@ TEST(PhaseSorterHelperTest, ComponentListMaintenance) {
 
 // Class data: sort method, threshold, count and the two flag vectors, little-endian.
 TEST(PhaseSorterHelperStoreTest, ClassDataLayoutAndRoundTrip) {
-  PhaseSorterHelper s = MakeSorter();
+  PhaseSorterHelper s;
+  Configure(s);
   s.SpecifyPrimaryThreshold(0.75);
   BinaryFile out;
   ASSERT_TRUE(out.Create());
@@ -200,7 +202,8 @@ TEST(PhaseSorterHelperStoreTest, ClassDataLayoutAndRoundTrip) {
 }
 
 TEST(PhaseSorterHelperStoreTest, ShortRecordFailsAndKeepsWhatWasRead) {
-  PhaseSorterHelper s = MakeSorter();
+  PhaseSorterHelper s;
+  Configure(s);
   BinaryFile out;
   ASSERT_TRUE(out.Create());
   ASSERT_TRUE(s.StoreClassData(out));

@@ -2,14 +2,51 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 #include "core/cspec_info.h"
 #include "framework/binary_file.h"
 #include "framework/empty.h"
+#include "framework/messages.h"
 #include "framework/object_type_info.h"
+#include "thermo/flash/flash_option_objects.h"
 
 namespace vexor {
+
+namespace {
+
+// A variable of the object itself with the given class name and number.
+bool Names(const VarDescription& desc, std::string_view name, int number) {
+  return !desc.HasObjectPart() && desc.VariableIs(name) && desc.Number() == number;
+}
+
+constexpr const char* kMethodMoniker = ":Enum.300";
+
+// A specified value truncated to an integer; values beyond the integer range stop at its ends and a value
+// that is no number gives 0.
+int TruncToInt(double value) {
+  if (std::isnan(value)) return 0;
+  const double t = std::trunc(value);
+  if (t <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
+  if (t >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
+  return static_cast<int>(t);
+}
+
+}  // namespace
+
+PhaseSorterHelper::PhaseSorterHelper() : PhaseSorterHelper(nullptr, PhaseSorterHelperType()) {}
+
+PhaseSorterHelper::PhaseSorterHelper(Viewable* owner, const ObjectTypeInfo& type)
+    : Viewable(owner, type), CInfoCallback(this) {}
+
+PhaseSorterHelper::PhaseSorterHelper(ObjectInstanceInfo& info) : Viewable(info), CInfoCallback(this) {}
+
+const ObjectTypeInfo& PhaseSorterHelper::Type() { return PhaseSorterHelperType(); }
+
+FlashOptionsOwner* PhaseSorterHelper::OwnerServices() const {
+  return dynamic_cast<FlashOptionsOwner*>(OwnerViewable());
+}
 
 int PhaseSorterHelper::ClassifyLiquidPair(double beta1, const double* x1, double beta2,
                                           const double* x2) const {
@@ -77,23 +114,22 @@ void PhaseSorterHelper::SortPhases(FlashRequest* records[3]) const {
 
 void PhaseSorterHelper::SpecifySortMethod(double value) {
   if (IsEmpty(value)) value = 0.0;
-  const long v = static_cast<long>(std::trunc(value));
-  sort_method_ = v < 0 ? 0 : (v > 1 ? 1 : static_cast<int>(v));
+  sort_method_ = std::clamp(TruncToInt(value), 0, 1);
 }
 
 void PhaseSorterHelper::SpecifyPrimaryThreshold(double value) {
-  if (IsEmpty(value)) value = 0.5;
+  if (IsEmpty(value) || std::isnan(value)) value = 0.5;
   primary_threshold_ = std::clamp(value, 0.0, 1.0);
 }
 
 void PhaseSorterHelper::SpecifyLiquid1Flag(int i, double value) {
   if (i < 0 || i >= Length()) return;
-  liquid1_primary_[i] = static_cast<unsigned char>(static_cast<int>(std::trunc(value)));
+  liquid1_primary_[i] = static_cast<unsigned char>(TruncToInt(value));
 }
 
 void PhaseSorterHelper::SpecifyLiquid2Flag(int i, double value) {
   if (i < 0 || i >= static_cast<int>(liquid2_primary_.size())) return;
-  liquid2_primary_[i] = static_cast<unsigned char>(static_cast<int>(std::trunc(value)));
+  liquid2_primary_[i] = static_cast<unsigned char>(TruncToInt(value));
 }
 
 int PhaseSorterHelper::Liquid1Flag(int i) const { return i >= 0 && i < Length() ? liquid1_primary_[i] : 0; }
@@ -147,6 +183,57 @@ void PhaseSorterHelper::SetComponentCount(int n) {
   liquid2_primary_.resize(n, 0);
 }
 
+// ---------------------------------------------------------------- variables
+
+double PhaseSorterHelper::Value(const VarDescription& desc) {
+  if (Names(desc, "Enum", 300)) return sort_method_;
+  if (Names(desc, "ExtraData", 300)) return primary_threshold_;
+  if (Names(desc, "Boolean", 300)) {
+    const int i = desc.FirstIndex();
+    if (i >= 0 && i < Length()) return liquid1_primary_[static_cast<std::size_t>(i)];
+  } else if (Names(desc, "Boolean", 301)) {
+    const int i = desc.FirstIndex();
+    if (i >= 0 && i < static_cast<int>(liquid2_primary_.size()))
+      return liquid2_primary_[static_cast<std::size_t>(i)];
+  }
+  return Viewable::Value(desc);
+}
+
+void PhaseSorterHelper::Specify(const VarDescription& desc, double value) {
+  if (Names(desc, "Enum", 300)) {
+    SpecifySortMethod(value);
+    return;
+  }
+  if (Names(desc, "ExtraData", 300)) {
+    SpecifyPrimaryThreshold(value);
+    return;
+  }
+  if (Names(desc, "Boolean", 300)) {
+    SpecifyLiquid1Flag(desc.FirstIndex(), value);
+    return;
+  }
+  if (Names(desc, "Boolean", 301)) {
+    SpecifyLiquid2Flag(desc.FirstIndex(), value);
+    return;
+  }
+  Viewable::Specify(desc, value);
+}
+
+void PhaseSorterHelper::Dimensions(const VarDescription& desc, DimInfo& dims) {
+  if (Names(desc, "Boolean", 300) || Names(desc, "Boolean", 301)) {
+    dims.AddDim(0, Length() - 1);
+    return;
+  }
+  Viewable::Dimensions(desc, dims);
+}
+
+std::vector<EnumEntry> PhaseSorterHelper::GetEnumInfo(const VarDescription& desc) const {
+  if (!Names(desc, "Enum", 300)) return {};
+  return {{0, FindString("PhaseSort-NoSorting")}, {1, FindString("PhaseSort-PrimaryComponents")}};
+}
+
+// ---------------------------------------------------------------- case file
+
 bool PhaseSorterHelper::StoreClassData(BinaryFile& file) const {
   const auto n = static_cast<std::int32_t>(liquid1_primary_.size());
   bool ok =
@@ -163,9 +250,13 @@ bool PhaseSorterHelper::StoreClassData(BinaryFile& file) const {
 bool PhaseSorterHelper::RecallClassData(BinaryFile& file) {
   std::int32_t method = 0;
   if (!file.Read(method)) return false;
+  if (method != 0 && method != 1) return file.Fail("the phase sorter's sort method is neither 0 nor 1");
   sort_method_ = method;
   double threshold = 0;
   if (!file.Read(threshold)) return false;
+  if (!(threshold >= 0.0 && threshold <= 1.0)) {
+    return file.Fail("the phase sorter's primary threshold is not a number from 0 to 1");
+  }
   primary_threshold_ = threshold;
   std::int32_t n = 0;
   if (!file.ReadCount(n, 2)) return false;
@@ -184,8 +275,18 @@ bool PhaseSorterHelper::RecallClassData(BinaryFile& file) {
   return true;
 }
 
+// ---------------------------------------------------------------- parameter tree
+
+bool PhaseSorterHelper::ConstructParams(CSpecInfo& tree) {
+  std::vector<Text> names;
+  if (const FlashOptionsOwner* owner = OwnerServices()) {
+    for (int i = 0; i < owner->NumbComp(); ++i) names.push_back(owner->ComponentName(i));
+  }
+  return ConstructParams(tree, names);
+}
+
 bool PhaseSorterHelper::ConstructParams(CSpecInfo& tree, const std::vector<Text>& component_names) const {
-  tree.AddEnum("PhaseSortMethod", sort_method_, ":Enum.300");
+  tree.AddEnum("PhaseSortMethod", sort_method_, kMethodMoniker);
   if (sort_method_ != 0) {
     tree.AddArraySet("PrimaryPhaseComponents");
     HVector<Text> names;
@@ -203,21 +304,46 @@ bool PhaseSorterHelper::ConstructParams(CSpecInfo& tree, const std::vector<Text>
 }
 
 bool PhaseSorterHelper::InitFrom(CSpecInfo& tree) {
-  int method = 0;
-  if (tree.GetEnum("PhaseSortMethod", method) && tree.Specified("PhaseSortMethod")) SpecifySortMethod(method);
+  if (tree.Find("PhaseSortMethod") && tree.Specified(nullptr)) {
+    const Text text = tree.TextValue(nullptr);
+    Specify(VarDescription(kMethodMoniker), ConvertTextToEnum(text.c_str(), this, kMethodMoniker));
+  }
   if (sort_method_ != 0 && tree.Find("PrimaryPhaseComponents")) {
-    const HVector<double>* l1 = tree.FindHVectorReal("Liquid1");
-    const HVector<double>* l2 = tree.FindHVectorReal("Liquid2");
-    auto take = [](const HVector<double>* from, std::vector<unsigned char>& to) {
+    // The flags follow the package's component list: with an owning package each vector keeps one entry
+    // per component whatever the tree holds (a longer list would let the sorter read past the phase
+    // compositions); without one it takes as many entries as its source.
+    const FlashOptionsOwner* owner = OwnerServices();
+    auto take = [owner](const HVector<double>* from, std::vector<unsigned char>& to) {
       if (from == nullptr) return;
-      to.assign(from->Size(), 0);
-      for (std::size_t i = 0; i < from->Size(); ++i) to[i] = static_cast<int>((*from)[i]) != 0 ? 1 : 0;
+      const std::size_t count =
+          owner != nullptr ? static_cast<std::size_t>(std::max(owner->NumbComp(), 0)) : from->Size();
+      to.assign(count, 0);
+      for (std::size_t i = 0; i < count && i < from->Size(); ++i) {
+        const double v = (*from)[i];
+        to[i] = static_cast<unsigned char>(TruncToInt(v));
+      }
     };
-    take(l1, liquid1_primary_);
-    take(l2, liquid2_primary_);
+    take(tree.FindHVectorReal("Liquid1"), liquid1_primary_);
+    take(tree.FindHVectorReal("Liquid2"), liquid2_primary_);
   }
   return true;
 }
+
+namespace {
+
+bool StorePhaseSorter(Viewable& object, BinaryFile& file) {
+  auto* sorter = dynamic_cast<PhaseSorterHelper*>(&object);
+  if (sorter == nullptr) return file.Fail("a phase-sorter record of another class");
+  return sorter->StoreClassData(file);
+}
+
+bool RecallPhaseSorter(Viewable& object, BinaryFile& file) {
+  auto* sorter = dynamic_cast<PhaseSorterHelper*>(&object);
+  if (sorter == nullptr) return file.Fail("a phase-sorter record of another class");
+  return sorter->RecallClassData(file);
+}
+
+}  // namespace
 
 const ObjectTypeInfo& PhaseSorterHelperType() {
   static const ObjectTypeInfo record(ObjectTypeSetup{.name = "PhaseSorterHelperObject",
@@ -225,7 +351,10 @@ const ObjectTypeInfo& PhaseSorterHelperType() {
                                                      .parent = "ViewableObject",
                                                      .tag = "phassort",
                                                      .revision = PhaseSorterHelper::kClassDataRevision,
-                                                     .kind = TypeRecordKind::kPlaceholder});
+                                                     .create = &CreateWithOwner<PhaseSorterHelper>,
+                                                     .create_for_recall = &CreateForRecall<PhaseSorterHelper>,
+                                                     .store = &StorePhaseSorter,
+                                                     .recall = &RecallPhaseSorter});
   return record;
 }
 
