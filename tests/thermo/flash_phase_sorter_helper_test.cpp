@@ -7,6 +7,7 @@
 #include "core/cspec_info.h"
 #include "framework/binary_file.h"
 #include "framework/empty.h"
+#include "thermo/flash/flash_option_objects.h"
 #include "thermo/flash/phase_sorter_helper.h"
 
 namespace vexor {
@@ -135,6 +136,89 @@ TEST(PhaseSorterHelperTest, AlreadyOrderedRecordsStay) {
   s.SortPhases(wrong);
   EXPECT_EQ(wrong[0], &b);
 }
+
+// A fluid's phase list: named phases with a type (0 vapour, 1 liquid, 3 solid), a fraction and a composition.
+struct NamedPhase : SortableFluidPhase {
+  NamedPhase(std::string n, int t, double f, std::vector<double> c)
+      : name(std::move(n)), type(t), fraction(f), x(std::move(c)) {}
+  int FluidPhaseType() const override { return type; }
+  double FracOfFluid() const override { return fraction; }
+  const double* CompPtr() const override { return x.data(); }
+  std::string name;
+  int type;
+  double fraction;
+  std::vector<double> x;
+};
+
+struct PhaseListFluid : SortableFluid {
+  int PhaseCount() const override { return static_cast<int>(list.size()); }
+  SortableFluidPhase* Phase(int index) const override { return list.at(static_cast<std::size_t>(index)); }
+  void AddPhase(SortableFluidPhase* phase) override {
+    for (NamedPhase* p : list)
+      if (p == phase) return;
+    list.push_back(static_cast<NamedPhase*>(phase));
+  }
+  void RemovePhase(SortableFluidPhase* phase) override {
+    for (auto it = list.begin(); it != list.end(); ++it) {
+      if (*it == phase) {
+        list.erase(it);
+        ++removals;
+        return;
+      }
+    }
+  }
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (const NamedPhase* p : list) names.push_back(p->name);
+    return names;
+  }
+  std::vector<NamedPhase*> list;
+  int removals = 0;
+};
+
+struct FluidSortCase {
+  std::string name;
+  std::vector<std::string> order;  // phases in the list before sorting
+  int method;
+  std::vector<std::string> expected;  // after sorting
+};
+
+class PhaseSorterHelperFluidTest : public ::testing::TestWithParam<FluidSortCase> {};
+
+TEST_P(PhaseSorterHelperFluidTest, PhaseListOrder) {
+  const FluidSortCase& c = GetParam();
+  // Water-rich liquid (Liquid2 primary), oil (Liquid1 primary), gas and a solid.
+  NamedPhase water("water", 1, 0.3, {0.98, 0.01, 0.01}), oil("oil", 1, 0.5, {0.01, 0.5, 0.49}),
+      gas("gas", 0, 0.15, {0.01, 0.9, 0.09}), solid("solid", 3, 0.05, {1.0, 0.0, 0.0}),
+      big_water("big_water", 1, 0.7, {0.98, 0.01, 0.01});
+  PhaseListFluid fluid;
+  for (const std::string& n : c.order) {
+    for (NamedPhase* p : {&water, &oil, &gas, &solid, &big_water})
+      if (p->name == n) fluid.list.push_back(p);
+  }
+  PhaseSorterHelper s;
+  Configure(s);
+  s.SpecifySortMethod(c.method);
+  s.SortPhases(fluid);
+  EXPECT_EQ(fluid.Names(), c.expected);
+  if (c.order == c.expected) {
+    EXPECT_EQ(fluid.removals, 0) << "a sorted list is not rebuilt";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, PhaseSorterHelperFluidTest,
+    ::testing::Values(
+        FluidSortCase{
+            "LiquidsVapourSolid", {"water", "oil", "gas", "solid"}, 1, {"gas", "oil", "water", "solid"}},
+        FluidSortCase{"AlreadySorted", {"gas", "oil", "water"}, 1, {"gas", "oil", "water"}},
+        FluidSortCase{
+            "WithoutSorting", {"water", "oil", "gas", "solid"}, 0, {"water", "oil", "gas", "solid"}},
+        // Without a vapour the Liquid1 phase still comes first, also when it is the larger one listed second.
+        FluidSortCase{"NoVapourLiquid1Second", {"water", "oil"}, 1, {"oil", "water"}},
+        FluidSortCase{"NoVapourLargerWaterFirst", {"big_water", "oil"}, 1, {"oil", "big_water"}},
+        FluidSortCase{"LoneLiquidAfterVapour", {"oil", "gas"}, 1, {"gas", "oil"}}),
+    [](const auto& info) { return info.param.name; });
 
 TEST(PhaseSorterHelperTest, SpecifyRules) {
   PhaseSorterHelper s;

@@ -1,8 +1,10 @@
 #pragma once
 
-// What the phase sorter and the stability-test options need of the fluid package that owns them. The fluid
-// package (a "CompListObject") implements this beside its Viewable part; the two objects find it by casting
-// their owning package.
+// What the phase sorter and the stability-test options need of the objects around them: of the fluid package
+// that owns them (FlashOptionsOwner; the fluid package, a "CompListObject", implements it beside its Viewable
+// part and the two objects find it by casting their owning package), and of a fluid whose phase list the
+// sorter rebuilds (SortableFluid and SortableFluidPhase, implemented by the material model's fluid and its
+// phases).
 
 #include "framework/text.h"
 
@@ -38,6 +40,31 @@ class FlashOptionsOwner {
     const int code = PropertyPackageTypeCode();
     return code == kAirPackageType || code == kGasPackageType;
   }
+};
+
+// One phase of a fluid as the sorter reads it.
+class SortableFluidPhase {
+ public:
+  virtual ~SortableFluidPhase() = default;
+  // The phase type (0 vapour; any other value is a liquid to the sorter).
+  virtual int FluidPhaseType() const = 0;
+  // The phase's mole fraction of the fluid (the empty value counts as 0).
+  virtual double FracOfFluid() const = 0;
+  // The phase composition, one mole fraction per component in package order.
+  virtual const double* CompPtr() const = 0;
+};
+
+// The phase list of a fluid.
+class SortableFluid {
+ public:
+  virtual ~SortableFluid() = default;
+  virtual int PhaseCount() const = 0;
+  // The phase at `index` (0 .. PhaseCount() - 1).
+  virtual SortableFluidPhase* Phase(int index) const = 0;
+  // Appends the phase unless it is already a member.
+  virtual void AddPhase(SortableFluidPhase* phase) = 0;
+  // Removes the phase when it is a member (later phases move up one place).
+  virtual void RemovePhase(SortableFluidPhase* phase) = 0;
 };
 
 }  // namespace vexor

@@ -112,6 +112,67 @@ void PhaseSorterHelper::SortPhases(FlashRequest* records[3]) const {
   if (r != a) std::swap(records[1], records[2]);
 }
 
+void PhaseSorterHelper::SortPhases(SortableFluid& fluid) const {
+  if (sort_method_ == 0) return;
+  const int count = fluid.PhaseCount();
+  int v = 0;
+  SortableFluidPhase* vapour = nullptr;
+  int a = -1, b = -1;
+  for (int k = 0; k < count; ++k) {
+    SortableFluidPhase* phase = fluid.Phase(k);
+    if (phase == nullptr) continue;
+    if (phase->FluidPhaseType() == 0) {
+      v = k;
+      vapour = phase;
+    } else if (a < 0) {
+      a = k;
+    } else if (b < 0) {
+      b = k;
+    }
+  }
+  SortableFluidPhase* liquid_a = a >= 0 ? fluid.Phase(a) : nullptr;
+  SortableFluidPhase* liquid_b = b >= 0 ? fluid.Phase(b) : nullptr;
+  auto fraction = [](const SortableFluidPhase* p) {
+    const double f = p->FracOfFluid();
+    return IsEmpty(f) ? 0.0 : f;
+  };
+  if (liquid_a != nullptr && liquid_b != nullptr && fraction(liquid_b) > fraction(liquid_a)) {
+    std::swap(a, b);
+    std::swap(liquid_a, liquid_b);
+  }
+  const int r = ClassifyLiquidPair(liquid_a != nullptr ? liquid_a->FracOfFluid() : 0.0,
+                                   liquid_a != nullptr ? liquid_a->CompPtr() : nullptr,
+                                   liquid_b != nullptr ? liquid_b->FracOfFluid() : 0.0,
+                                   liquid_b != nullptr ? liquid_b->CompPtr() : nullptr);
+  if ((r != kLiquid1 && r != kLiquid2) && v == 0) return;
+  // The order wanted: the vapour, the two liquids as labelled, then the other phases as they stand. A list
+  // already in that order stays untouched. (A fluid has no vapour slot of its own, so the position test of
+  // the record form would leave a vapour-free fluid with its Liquid2 first when the larger liquid is second.)
+  std::vector<SortableFluidPhase*> aside;
+  std::vector<SortableFluidPhase*> current;
+  for (int k = 0; k < count; ++k) {
+    SortableFluidPhase* phase = fluid.Phase(k);
+    current.push_back(phase);
+    if (phase != nullptr && phase != vapour && phase != liquid_a && phase != liquid_b) aside.push_back(phase);
+  }
+  SortableFluidPhase* first = r == kLiquid1 ? liquid_a : liquid_b;
+  SortableFluidPhase* second = r == kLiquid1 ? liquid_b : liquid_a;
+  std::vector<SortableFluidPhase*> wanted;
+  for (SortableFluidPhase* phase : {vapour, first, second}) {
+    if (phase != nullptr) wanted.push_back(phase);
+  }
+  wanted.insert(wanted.end(), aside.begin(), aside.end());
+  if (wanted == current) return;
+  // Empty the list from its front; a list that does not shrink is left as it stands.
+  for (int left = fluid.PhaseCount(); left > 0; --left) {
+    SortableFluidPhase* first = fluid.Phase(0);
+    if (first == nullptr) break;
+    fluid.RemovePhase(first);
+    if (fluid.PhaseCount() >= left) break;
+  }
+  for (SortableFluidPhase* phase : wanted) fluid.AddPhase(phase);
+}
+
 void PhaseSorterHelper::SpecifySortMethod(double value) {
   if (IsEmpty(value)) value = 0.0;
   sort_method_ = std::clamp(TruncToInt(value), 0, 1);

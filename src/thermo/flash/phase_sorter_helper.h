@@ -14,6 +14,7 @@ namespace vexor {
 class CSpecInfo;
 class BinaryFile;
 class FlashOptionsOwner;
+class SortableFluid;
 
 // Decides which of two liquids is the first liquid ("Liquid1") and which the second ("Liquid2") from the
 // primary components the user marks per liquid, and puts flash phase records in the order vapour, Liquid1,
@@ -47,6 +48,9 @@ class PhaseSorterHelper : public Viewable, public CInfoCallback {
   int ClassifyLiquidPair(double beta1, const double* x1, double beta2, const double* x2) const;
   // Reorders three record pointers in place; nothing happens while the sort method is 0.
   void SortPhases(FlashRequest* records[3]) const;
+  // Rebuilds a fluid's phase list as vapour, Liquid1, Liquid2, then the other phases in their order;
+  // nothing happens while the sort method is 0.
+  void SortPhases(SortableFluid& fluid) const;
 
   // Settings as the variables specify them.
   void SpecifySortMethod(double value);          // "Enum" 300
