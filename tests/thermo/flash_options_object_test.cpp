@@ -385,6 +385,30 @@ TEST_F(StabilityTestObjectTest, ExtendedPresetMarksLowestAndHighestCriticalTempe
   EXPECT_TRUE(Marked(0));
 }
 
+// A copied fluid package copies its options: the settings come along and the copy belongs to the new package.
+TEST_F(StabilityTestObjectTest, CopyForAnotherPackage) {
+  options.Specify(VarDescription(":StabTestMethod.300"), StabilityTest::kAll);
+  options.Specify(VarDescription(":Count.301"), 0);
+  options.Specify(VarDescription(":Increment.300"), 2);
+  options.Specify(VarDescription(":Boolean.300"), 1);
+  PackageObjects other(ThreeComponents(), 0, "FP-2");
+  StabilityTest copy(options, other.package);
+  EXPECT_EQ(copy.OwnerPackage(), other.package);
+  EXPECT_EQ(copy.OwnerViewable(), other.package);
+  EXPECT_EQ(copy.AttachedObject(VarDescription(":FluidPkg.300")), other.package);
+  EXPECT_EQ(copy.GetName(), options.GetName());
+  EXPECT_EQ(copy.test_type_, StabilityTest::kUserDefined);
+  EXPECT_EQ(copy.max_phases_, 2u);
+  EXPECT_EQ(copy.debug_trace_, 1);
+  for (const char* flag : {":Count.300", ":Count.301", ":Count.302", ":Count.303"})
+    EXPECT_EQ(copy.Value(VarDescription(flag)), options.Value(VarDescription(flag))) << flag;
+  // The attributes are the new package's components' own.
+  EXPECT_EQ(copy.Value(VarDescription(":Index.300.0")), 0.0);
+  copy.Specify(VarDescription(":Increment.300"), 3);
+  EXPECT_EQ(other.package->changed, 1);
+  EXPECT_EQ(package.changed, 3) << "the source package saw only its own changes";
+}
+
 TEST_F(StabilityTestObjectTest, ComponentAttributesHaveOneDimensionOfTheComponentCount) {
   DimInfo dims;
   options.Dimensions(VarDescription(":Index.300"), dims);
