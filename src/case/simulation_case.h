@@ -523,7 +523,7 @@ class SimulationCase : public Viewable, public RootObjectManager, public SimAdjC
 
   // Variables and commands.
   double print_spec_progress_ = 1.0;
-  bool keep_print_spec_current_ = false;
+  bool keep_print_spec_current_ = true;  // a new case rebuilds its print-spec flowsheet from the start
   bool print_spec_view_flag_ = true;
   bool reader_options_at_defaults_ = false;
   int print_spec_rebuilds_ = 0;

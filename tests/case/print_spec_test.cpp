@@ -39,7 +39,7 @@ TEST(PrintSpecTest, DifferingOptionsAskWhichToUse) {
   CaseWithMain holder;
   holder.Main()->CreateNewFlowObject(&XmlOpType(), "Op");
   CaseReaderOptions own = StandardXmlOptions();
-  if (!ClearSelectedUnitOpData(own)) GTEST_SKIP() << "the options carry no SelectedUnitOpData flag yet";
+  own.SetSelectedUnitOpData(false);
   auto path = std::filesystem::temp_directory_path() / ("vexor_ps2_" + std::to_string(::getpid()) + ".xml");
   SetDefaultAnswer("XmlOptionsQuery", 1);
   ASSERT_TRUE(CreatePrintSpecFlowsheet(holder.Case(), false, path.string(), &own, nullptr));
@@ -49,6 +49,21 @@ TEST(PrintSpecTest, DifferingOptionsAskWhichToUse) {
   EXPECT_EQ(ReadAll(path).find("<XmlTestOpObject>"), std::string::npos);  // the case's own
   RemoveDefaultAnswer("XmlOptionsQuery");
   std::filesystem::remove(path);
+}
+
+// A new case keeps its print-spec flowsheet current from the start: the first change of a print setting
+// rebuilds it without the refresh flag being set first.
+TEST(PrintSpecTest, NewCaseRebuildsOnTheFirstChangeOfAPrintSetting) {
+  std::unique_ptr<SimulationCase> the_case = SimulationCase::CreateNew();
+  EXPECT_TRUE(the_case->KeepPrintSpecCurrent());
+  EXPECT_EQ(the_case->Value(VarDescription(":Boolean.316")), 1.0);
+  the_case->Specify(VarDescription(":Boolean.369"), 0.0);
+  EXPECT_EQ(the_case->PrintSpecRebuildCount(), 1);
+
+  // Cleared, the flag stops the rebuilds.
+  the_case->Specify(VarDescription(":Boolean.316"), 0.0);
+  the_case->Specify(VarDescription(":Boolean.369"), 1.0);
+  EXPECT_EQ(the_case->PrintSpecRebuildCount(), 1);
 }
 
 }  // namespace
