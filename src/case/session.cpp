@@ -87,21 +87,21 @@ constexpr std::string_view kFlowSheetFileStamp = "---FlowSheet----";
 // The external cost-estimation product is not installed here.
 constexpr bool kCostEstimationInstalled = false;
 
-OrvanelSession::GroupLoader& FittingLoader() {
-  static OrvanelSession::GroupLoader loader;
+// The loader of each shared database, set by the subsystem that owns it and kept for the whole run.
+enum class SharedDatabase { kFittingTypes, kPackingTypes, kPipeSizes, kHydrates };
+
+template <SharedDatabase kWhich, class Loader>
+Loader& LoaderOf() {
+  static Loader loader;
   return loader;
 }
-OrvanelSession::GroupLoader& PackingLoader() {
-  static OrvanelSession::GroupLoader loader;
-  return loader;
-}
-OrvanelSession::TableLoader& PipeSizeLoader() {
-  static OrvanelSession::TableLoader loader;
-  return loader;
-}
-OrvanelSession::TableLoader& HydrateLoader() {
-  static OrvanelSession::TableLoader loader;
-  return loader;
+
+// The database in `slot`, loaded by `loader` on the first request; null while there is no loader or it
+// fails (tried again on the next request).
+template <class T, class Loader>
+T* LoadedOnce(std::unique_ptr<T>& slot, const Loader& loader) {
+  if (slot == nullptr && loader) slot = loader();
+  return slot.get();
 }
 
 bool IsVariable(const VarDescription& desc, VariableType type, int number) {
@@ -190,11 +190,19 @@ SimulationCase* OrvanelSession::OpenCase(const Text& path, Text& error) {
   std::unique_ptr<SimulationCase> opened;
   switch (DetectCaseFileKind(FileName(path.str()).Extension().str(), first)) {
     case CaseFileKind::kXmlCase:
+      // A case definition makes a new case, whose header records this program's build.
       opened = ReadXmlCase(path, this, error);
+      if (opened != nullptr) opened->SetHeaderBuildNumber(BuildNumber());
       break;
-    case CaseFileKind::kBinaryCase:
-      opened = OpenCaseFile(path, this, error);
+    case CaseFileKind::kBinaryCase: {
+      // A case file's case keeps the build recorded in the file.
+      SimulationCaseFileHeader header;
+      CaseFileOptions options;
+      options.header = &header;
+      opened = OpenCaseFile(path, this, error, options);
+      if (opened != nullptr) opened->SetHeaderBuildNumber(header.GetBuildNumber());
       break;
+    }
     case CaseFileKind::kNotACase:
       error = FormattedText("%s is not a case file", path);
       return nullptr;
@@ -441,29 +449,30 @@ int OrvanelSession::ObjectGroup(const ObjectTypeInfo* type) {
 
 // ---- shared databases
 
-void OrvanelSession::SetFittingTypeGroupLoader(GroupLoader loader) { FittingLoader() = std::move(loader); }
-void OrvanelSession::SetPackingTypeGroupLoader(GroupLoader loader) { PackingLoader() = std::move(loader); }
-void OrvanelSession::SetPipeSizeTableLoader(TableLoader loader) { PipeSizeLoader() = std::move(loader); }
-void OrvanelSession::SetHydrateTableLoader(TableLoader loader) { HydrateLoader() = std::move(loader); }
+void OrvanelSession::SetFittingTypeGroupLoader(GroupLoader loader) {
+  LoaderOf<SharedDatabase::kFittingTypes, GroupLoader>() = std::move(loader);
+}
+void OrvanelSession::SetPackingTypeGroupLoader(GroupLoader loader) {
+  LoaderOf<SharedDatabase::kPackingTypes, GroupLoader>() = std::move(loader);
+}
+void OrvanelSession::SetPipeSizeTableLoader(TableLoader loader) {
+  LoaderOf<SharedDatabase::kPipeSizes, TableLoader>() = std::move(loader);
+}
+void OrvanelSession::SetHydrateTableLoader(TableLoader loader) {
+  LoaderOf<SharedDatabase::kHydrates, TableLoader>() = std::move(loader);
+}
 
 SessionObjectGroup* OrvanelSession::GetFittingTypeGroup() {
-  if (fitting_types_ == nullptr && FittingLoader()) fitting_types_ = FittingLoader()();
-  return fitting_types_.get();
+  return LoadedOnce(fitting_types_, LoaderOf<SharedDatabase::kFittingTypes, GroupLoader>());
 }
-
 SessionObjectGroup* OrvanelSession::GetPackingTypeGroup() {
-  if (packing_types_ == nullptr && PackingLoader()) packing_types_ = PackingLoader()();
-  return packing_types_.get();
+  return LoadedOnce(packing_types_, LoaderOf<SharedDatabase::kPackingTypes, GroupLoader>());
 }
-
 Viewable* OrvanelSession::GetPipeSizeTable() {
-  if (pipe_size_table_ == nullptr && PipeSizeLoader()) pipe_size_table_ = PipeSizeLoader()();
-  return pipe_size_table_.get();
+  return LoadedOnce(pipe_size_table_, LoaderOf<SharedDatabase::kPipeSizes, TableLoader>());
 }
-
 Viewable* OrvanelSession::GetHydrateTable() {
-  if (hydrate_table_ == nullptr && HydrateLoader()) hydrate_table_ = HydrateLoader()();
-  return hydrate_table_.get();
+  return LoadedOnce(hydrate_table_, LoaderOf<SharedDatabase::kHydrates, TableLoader>());
 }
 
 // ---- static data

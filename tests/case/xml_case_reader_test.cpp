@@ -10,9 +10,13 @@
 #include <sstream>
 #include <string>
 
+#include "case/case_file.h"
+#include "case/session.h"
 #include "case/simulation_case.h"
+#include "case/simulation_case_file_header.h"
 #include "case/xml_case.h"
 #include "flowsheet/flowsheet.h"
+#include "framework/binary_file.h"
 #include "framework/empty.h"
 #include "framework/trace.h"
 #include "xml_test_objects.h"
@@ -82,14 +86,14 @@ void Build(BuiltCase& built) {
 TEST(CXMLCaseReaderTest, WriteReadWriteGivesIdenticalText) {
   BuiltCase first;
   Build(first);
-  CaseReaderOptions options = StandardTestOptions();
+  CaseReaderOptions options;
   std::string text = Write(first.holder.Case(), &options);
   ASSERT_NE(text.find("<DocumentType>VEXOR XML</DocumentType>"), std::string::npos);
   ASSERT_NE(text.find("<TaggedName>Inner @Sub1</TaggedName>"), std::string::npos) << text;
   ASSERT_NE(text.find("<TaggedName>Deep @Sub1</TaggedName>"), std::string::npos) << text;
 
   CaseWithMain second;
-  CaseReaderOptions read_options = StandardTestOptions();
+  CaseReaderOptions read_options;
   CXMLCaseReader reader(&second.Case());
   reader.SetOptions(&read_options);
   ASSERT_TRUE(reader.ReadCaseString(text)) << reader.LastError().str();
@@ -114,7 +118,7 @@ TEST(CXMLCaseReaderTest, FileRoundTripThroughThePublicEntryPoints) {
   EXPECT_TRUE(IsXmlCaseFile((dir / "a.xml").string()));
   std::string written = ReadFile(dir / "a.xml");
   CaseWithMain second;
-  CaseReaderOptions options = StandardTestOptions();
+  CaseReaderOptions options;
   CXMLCaseReader reader(&second.Case());
   reader.SetOptions(&options);
   ASSERT_TRUE(reader.ReadCaseFile((dir / "a.xml").string(), false, true, "")) << reader.LastError().str();
@@ -126,7 +130,7 @@ TEST(CXMLCaseReaderTest, FileRoundTripThroughThePublicEntryPoints) {
 TEST(CXMLCaseReaderTest, EscapesNamesInEveryTextAndAttribute) {
   BuiltCase built;
   Build(built);
-  CaseReaderOptions options = StandardTestOptions();
+  CaseReaderOptions options;
   std::string text = Write(built.holder.Case(), &options);
   EXPECT_NE(text.find("OwnerName=\"Mix &amp; &lt;Heat&gt;\""), std::string::npos);
   EXPECT_NE(text.find("<Set OwnerName=\"Stages\"><Stage>Top</Stage>"), std::string::npos) << text;
@@ -137,7 +141,7 @@ TEST(CXMLCaseReaderTest, EscapesNamesInEveryTextAndAttribute) {
 TEST(CXMLCaseReaderTest, WriterRules) {
   BuiltCase built;
   Build(built);
-  CaseReaderOptions options = StandardTestOptions();
+  CaseReaderOptions options;
   std::string text = Write(built.holder.Case(), &options);
   // Streams first, then the other objects; "True"/"False" texts are typed Boolean; empty sets write nothing.
   EXPECT_LT(text.find("<XmlTestStreamObject>"), text.find("<XmlTestOpObject>"));
@@ -147,7 +151,7 @@ TEST(CXMLCaseReaderTest, WriterRules) {
   EXPECT_NE(text.find("<Value>0.333333333</Value>"), std::string::npos);
   EXPECT_NE(text.find("<Height>123456789</Height>"), std::string::npos);
 
-  if (!SetCondenseDataOnly(options)) return;
+  options.SetCondenseDataOnly(true);
   std::string condensed = Write(built.holder.Case(), &options);
   EXPECT_EQ(condensed.find("<CaseDescription>"), std::string::npos);
   EXPECT_EQ(condensed.find("OwnerType="), std::string::npos);
@@ -176,7 +180,7 @@ TEST(CXMLCaseReaderTest, NumbersRoundTripUnderACommaDecimalLocale) {
   BuiltCase first;
   Build(first);
   first.holder.Case();
-  CaseReaderOptions options = StandardTestOptions();
+  CaseReaderOptions options;
   std::string text = Write(first.holder.Case(), &options);
   CaseWithMain second;
   CXMLCaseReader reader(&second.Case());
@@ -214,7 +218,7 @@ TEST_P(XmlCaseDetectionTest, DocumentTypeWithinTheFirstFifteenLines) {
   WriteFile(path, text);
   EXPECT_EQ(IsXmlCaseFile(path.string()), c.recognised);
   CaseWithMain target;
-  CaseReaderOptions options = StandardTestOptions();
+  CaseReaderOptions options;
   CXMLCaseReader reader(&target.Case());
   reader.SetOptions(&options);
   EXPECT_EQ(reader.ReadCaseFile(path.string(), false, true, ""), c.recognised) << reader.LastError().str();
@@ -231,7 +235,7 @@ INSTANTIATE_TEST_SUITE_P(Lines, XmlCaseDetectionTest,
 
 TEST(CXMLCaseReaderTest, VersionOneDocumentReads) {
   CaseWithMain target;
-  CaseReaderOptions options = StandardTestOptions();
+  CaseReaderOptions options;
   CXMLCaseReader reader(&target.Case());
   reader.SetOptions(&options);
   ASSERT_TRUE(
@@ -265,7 +269,7 @@ TEST_P(XmlCaseBadInputTest, RefusedWithAMessageAndNothingCreated) {
   const BadInputCase& c = GetParam();
   CaseWithMain target;
   target.Main()->CreateNewFlowObject(&XmlStreamType(), "Existing");
-  CaseReaderOptions options = StandardTestOptions();
+  CaseReaderOptions options;
   CXMLCaseReader reader(&target.Case());
   reader.SetOptions(&options);
   EXPECT_FALSE(reader.ReadCaseString(c.document));
@@ -405,7 +409,7 @@ class XmlCaseSkippedTest : public ::testing::TestWithParam<SkippedCase> {};
 TEST_P(XmlCaseSkippedTest, SkippedWithAWarningAndTheRestRead) {
   const SkippedCase& c = GetParam();
   CaseWithMain target;
-  CaseReaderOptions options = StandardTestOptions();
+  CaseReaderOptions options;
   CXMLCaseReader reader(&target.Case());
   reader.SetOptions(&options);
   ClearShown();
@@ -461,7 +465,7 @@ namespace {
 
 TEST(CXMLCaseReaderTest, BundledExampleOpens) {
   CaseWithMain target;
-  CaseReaderOptions options = StandardTestOptions();
+  CaseReaderOptions options;
   CXMLCaseReader reader(&target.Case());
   reader.SetOptions(&options);
   ASSERT_TRUE(reader.ReadCaseFile(std::string(VEXOR_SOURCE_DIR) + "/examples/simple.xml", false, true, ""))
@@ -486,6 +490,28 @@ TEST(XmlCaseTest, ReadXmlCaseOpensTheExampleAsANewCase) {
   auto path = TempDir() / "reopened.xml";
   ASSERT_TRUE(WriteXmlCase(*opened, path.string(), error)) << error.str();
   EXPECT_NE(ReadFile(path).find("<Value>Simple</Value>"), std::string::npos);
+}
+
+TEST(XmlCaseTest, CaseReadThroughTheSessionRecordsTheSessionsBuild) {
+  RegisterXmlTestTypes();
+  OrvanelSession session;
+  Text error;
+  SimulationCase* opened = session.OpenCase(std::string(VEXOR_SOURCE_DIR) + "/examples/simple.xml", error);
+  ASSERT_NE(opened, nullptr) << error.str();
+  EXPECT_EQ(opened->HeaderBuildNumber(), session.BuildNumber());
+
+  // Saved and opened again, the case carries the build recorded in its file's header.
+  auto path = TempDir() / "simple.vsc";
+  ASSERT_TRUE(SaveCaseFile(*opened, path.string(), error)) << error.str();
+  const std::string bytes = ReadFile(path);
+  BinaryFile file;
+  SimulationCaseFileHeader header;
+  ASSERT_TRUE(file.OpenBytes(bytes.data(), bytes.size()));
+  ASSERT_TRUE(header.Recall(file, true)) << header.LastError();
+  EXPECT_EQ(header.GetBuildNumber(), session.BuildNumber());
+  SimulationCase* reopened = session.OpenCase(path.string(), error);
+  ASSERT_NE(reopened, nullptr) << error.str();
+  EXPECT_EQ(reopened->HeaderBuildNumber(), header.GetBuildNumber());
 }
 
 TEST(XmlCaseTest, ReadXmlCaseRefusesADocumentThatIsNotACaseDefinition) {
@@ -515,7 +541,7 @@ TEST_P(FindTaggedObjectTest, FollowsTheFlowsheetsOfTheTaggedName) {
   const TaggedCase& c = GetParam();
   BuiltCase built;
   Build(built);
-  CaseReaderOptions options = StandardTestOptions();
+  CaseReaderOptions options;
   CXMLCaseReader reader(&built.holder.Case());
   reader.SetOptions(&options);
   Viewable* found = reader.FindTaggedObject(c.tagged, false, c.type);
@@ -546,11 +572,8 @@ class ReadParamsStatusTest : public ::testing::TestWithParam<StatusCase> {};
 TEST_P(ReadParamsStatusTest, StatusGivesTheModifyState) {
   const StatusCase& c = GetParam();
   CaseWithMain target;
-  CaseReaderOptions options = StandardTestOptions();
-  if (c.defaults_as_specs) {
-    if (!SetTreatDefaultsAsSpecs(options))
-      GTEST_SKIP() << "the options carry no TreatDefaultsAsSpecs flag yet";
-  }
+  CaseReaderOptions options;
+  options.SetTreatDefaultsAsSpecs(c.defaults_as_specs);
   std::string status = *c.status ? std::string("<Status>") + c.status + "</Status>" : std::string();
   std::string doc = Doc("<CaseProperties><Notes Type=\"Param\"><Value>n</Value><ValueType>Text</ValueType>" +
                         status + "</Notes></CaseProperties>");
@@ -578,7 +601,7 @@ INSTANTIATE_TEST_SUITE_P(States, ReadParamsStatusTest,
 
 TEST(CXMLCaseReaderTest, ObjectListedTwiceIsCreatedOnce) {
   CaseWithMain target;
-  CaseReaderOptions options = StandardTestOptions();
+  CaseReaderOptions options;
   CXMLCaseReader reader(&target.Case());
   reader.SetOptions(&options);
   ASSERT_TRUE(
@@ -595,7 +618,7 @@ namespace {
 TEST(CXMLCaseReaderTest, ObjectThatRefusesItsParametersTakesBackTheWholeRead) {
   CaseWithMain target;
   target.Main()->CreateNewFlowObject(&XmlStreamType(), "Existing");
-  CaseReaderOptions options = StandardTestOptions();
+  CaseReaderOptions options;
   CXMLCaseReader reader(&target.Case());
   reader.SetOptions(&options);
   std::string doc = Doc(
@@ -638,7 +661,7 @@ TEST(CXMLCaseReaderTest, UtilitiesFollowTheObjectsUnlessObjectsAreChosen) {
   Viewable* utility = built.holder.Case().CreateUtility(&XmlUtilityType());
   ASSERT_NE(utility, nullptr);
   utility->SetName("Envelope & Co");
-  CaseReaderOptions options = StandardTestOptions();
+  CaseReaderOptions options;
   std::string text = Write(built.holder.Case(), &options);
   std::size_t at = text.find("<XmlTestUtilityObject>");
   ASSERT_NE(at, std::string::npos) << text;
@@ -648,12 +671,12 @@ TEST(CXMLCaseReaderTest, UtilitiesFollowTheObjectsUnlessObjectsAreChosen) {
 
   // A document holding a utility still reads back.
   CaseWithMain second;
-  CaseReaderOptions read_options = StandardTestOptions();
+  CaseReaderOptions read_options;
   CXMLCaseReader reader(&second.Case());
   reader.SetOptions(&read_options);
   EXPECT_TRUE(reader.ReadCaseString(text)) << reader.LastError().str();
 
-  CaseReaderOptions chosen = StandardTestOptions();
+  CaseReaderOptions chosen;
   chosen.AppendActiveObject(built.op);
   EXPECT_EQ(Write(built.holder.Case(), &chosen).find("<XmlTestUtilityObject>"), std::string::npos);
 }
