@@ -9,35 +9,13 @@
 
 namespace vexor {
 
-namespace {
-
-template <class O>
-O MakeStandardOptions() {
-  O options;
-  if constexpr (requires(O & o) {
-                  o.RestoreDefaults();
-                  o.SetFPInteractionData(true);
-                  o.SetIncludeColumnEstimates(true);
-                }) {
-    options.RestoreDefaults();
-    options.SetFPInteractionData(true);
-    options.SetIncludeColumnEstimates(true);
-  }
+CaseReaderOptions StandardXmlOptions() {
+  CaseReaderOptions options;
+  options.RestoreDefaults();
+  options.SetFPInteractionData(true);
+  options.SetIncludeColumnEstimates(true);
   return options;
 }
-
-template <class O>
-bool SameFlags(const O& a, const O& b) {
-  if constexpr (requires(const O& x) { x == &x; }) {
-    return a == &b;
-  } else {
-    return true;
-  }
-}
-
-}  // namespace
-
-CaseReaderOptions StandardXmlOptions() { return MakeStandardOptions<CaseReaderOptions>(); }
 
 bool CreatePrintSpecFlowsheet(SimulationCase& sim_case, bool linked, const Text& path,
                               const CaseReaderOptions* case_options, Text* kept) {
@@ -45,7 +23,7 @@ bool CreatePrintSpecFlowsheet(SimulationCase& sim_case, bool linked, const Text&
   CaseReaderOptions chosen = case_options != nullptr ? *case_options : standard;
   CXMLCaseReader reader(&sim_case);
   if (!path.IsEmpty()) {
-    if (case_options != nullptr && !SameFlags(chosen, standard) &&
+    if (case_options != nullptr && chosen != standard &&
         ResponseMsg("XmlOptionsQuery", kResponseYesNo) == 1) {
       chosen = standard;
     }

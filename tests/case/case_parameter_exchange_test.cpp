@@ -19,7 +19,7 @@ TEST(CaseParameterExchangeTest, CaseNameTravelsThroughCaseProperties) {
   ASSERT_EQ(tree.GetSpecList().size(), 1u);  // no notes: only the name
   EXPECT_EQ(tree.GetSpecList()[0]->name_, "CaseFlowShtName");
 
-  CaseReaderOptions options = StandardTestOptions();
+  CaseReaderOptions options;
   CXMLCaseReader writer(&source.Case());
   writer.SetOptions(&options);
   std::string text;

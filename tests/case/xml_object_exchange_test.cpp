@@ -23,7 +23,6 @@ std::string ReadFile(const std::filesystem::path& path) {
 // ---------------------------------------------------------------- one object
 
 TEST(XmlObjectExchangeTest, ExportedObjectIsImportedIntoAnObjectOfTheSameTypeWhateverItsName) {
-  if (!HasActiveObjectList()) GTEST_SKIP() << "the options keep no active-object list yet";
   CaseWithMain source;
   auto* op = static_cast<XmlTestOp*>(source.Main()->CreateNewFlowObject(&XmlOpType(), "Mix"));
   source.Main()->CreateNewFlowObject(&XmlStreamType(), "Feed");

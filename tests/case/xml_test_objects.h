@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "case/simulation_case.h"
@@ -121,48 +122,41 @@ class XmlTestTemplate : public FlowSheetObject {
   std::unique_ptr<FlowSheet> sub_;
 };
 
+// The record of a test type of class T that flowsheets create: by default a unit operation.
+template <class T>
+ObjectTypeSetup XmlTestTypeSetup(const char* name, const char* class_name,
+                                 const char* parent = "UnitOpObject",
+                                 std::vector<std::string> supports = {"FlowsheetEnabledType"}) {
+  return {.name = name,
+          .class_name = class_name,
+          .parent = parent,
+          .supports = std::move(supports),
+          .factory_type = true,
+          .create = &CreateWithOwner<T>};
+}
+
 inline const FactoryTypeInfo& XmlStreamType() {
-  static const FactoryTypeInfo type({.name = "XmlTestStreamObject",
-                                     .class_name = "XmlTestStream",
-                                     .parent = "MaterialStreamObject",
-                                     .factory_type = true,
-                                     .create = &CreateWithOwner<XmlTestStream>});
+  static const FactoryTypeInfo type(
+      XmlTestTypeSetup<XmlTestStream>("XmlTestStreamObject", "XmlTestStream", "MaterialStreamObject", {}));
   return type;
 }
 inline const FactoryTypeInfo& XmlOpType() {
-  static const FactoryTypeInfo type({.name = "XmlTestOpObject",
-                                     .class_name = "XmlTestOp",
-                                     .parent = "UnitOpObject",
-                                     .supports = {"FlowsheetEnabledType"},
-                                     .factory_type = true,
-                                     .create = &CreateWithOwner<XmlTestOp>});
+  static const FactoryTypeInfo type(XmlTestTypeSetup<XmlTestOp>("XmlTestOpObject", "XmlTestOp"));
   return type;
 }
 inline const FactoryTypeInfo& XmlOtherOpType() {
-  static const FactoryTypeInfo type({.name = "XmlTestOtherOpObject",
-                                     .class_name = "XmlTestOp",
-                                     .parent = "UnitOpObject",
-                                     .supports = {"FlowsheetEnabledType"},
-                                     .factory_type = true,
-                                     .create = &CreateWithOwner<XmlTestOp>});
+  static const FactoryTypeInfo type(XmlTestTypeSetup<XmlTestOp>("XmlTestOtherOpObject", "XmlTestOp"));
   return type;
 }
 inline const FactoryTypeInfo& XmlRefusingOpType() {
-  static const FactoryTypeInfo type({.name = "XmlTestRefusingOpObject",
-                                     .class_name = "XmlTestRefusingOp",
-                                     .parent = "UnitOpObject",
-                                     .supports = {"FlowsheetEnabledType"},
-                                     .factory_type = true,
-                                     .create = &CreateWithOwner<XmlTestRefusingOp>});
+  static const FactoryTypeInfo type(
+      XmlTestTypeSetup<XmlTestRefusingOp>("XmlTestRefusingOpObject", "XmlTestRefusingOp"));
   return type;
 }
 inline const FactoryTypeInfo& XmlTemplateType() {
-  static const FactoryTypeInfo type({.name = "XmlTestTemplateObject",
-                                     .class_name = "XmlTestTemplate",
-                                     .parent = "UnitOpObject",
-                                     .supports = {"FlowsheetEnabledType", "FlowShtOwnerObject"},
-                                     .factory_type = true,
-                                     .create = &CreateWithOwner<XmlTestTemplate>});
+  static const FactoryTypeInfo type(
+      XmlTestTypeSetup<XmlTestTemplate>("XmlTestTemplateObject", "XmlTestTemplate", "UnitOpObject",
+                                        {"FlowsheetEnabledType", "FlowShtOwnerObject"}));
   return type;
 }
 inline void RegisterXmlTestTypes() {
@@ -171,57 +165,6 @@ inline void RegisterXmlTestTypes() {
   XmlOtherOpType();
   XmlTemplateType();
   XmlRefusingOpType();
-}
-
-// Options at the standard defaults (attachments on).
-template <class O = CaseReaderOptions>
-O StandardTestOptions() {
-  O options;
-  if constexpr (requires(O & o) { o.RestoreDefaults(); }) {
-    options.RestoreDefaults();
-  } else {
-    options.attachments = true;
-  }
-  return options;
-}
-
-// Switches CondenseDataOnly on; false when the options class has no such flag.
-template <class O>
-bool SetCondenseDataOnly(O& options) {
-  if constexpr (requires(O & o) { o.SetCondenseDataOnly(true); }) {
-    options.SetCondenseDataOnly(true);
-    return true;
-  } else {
-    return false;
-  }
-}
-
-// Switches TreatDefaultsAsSpecs on; false when the options class has no such flag.
-template <class O>
-bool SetTreatDefaultsAsSpecs(O& options) {
-  if constexpr (requires(O & o) { o.SetTreatDefaultsAsSpecs(true); }) {
-    options.SetTreatDefaultsAsSpecs(true);
-    return true;
-  } else {
-    return false;
-  }
-}
-
-// Switches SelectedUnitOpData off; false when the options class has no such flag.
-template <class O>
-bool ClearSelectedUnitOpData(O& options) {
-  if constexpr (requires(O & o) { o.SetSelectedUnitOpData(false); }) {
-    options.SetSelectedUnitOpData(false);
-    return true;
-  } else {
-    return false;
-  }
-}
-
-// True when the options class keeps an active-object list.
-template <class O = CaseReaderOptions>
-constexpr bool HasActiveObjectList() {
-  return requires(O & o) { o.AppendActiveObject(nullptr); };
 }
 
 // A new case with its main flowsheet.
