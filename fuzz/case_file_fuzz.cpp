@@ -4,7 +4,6 @@
 //
 // Seeds: run with VEXOR_WRITE_SEEDS=<folder> to write the seed files of fuzz/corpus/case_file_fuzz/.
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -19,6 +18,7 @@
 #include "framework/object_manager.h"
 #include "framework/root_object_manager.h"
 #include "framework/trace.h"
+#include "recall_fuzz_support.h"
 
 namespace vexor {
 namespace {
@@ -114,12 +114,9 @@ std::vector<std::uint8_t> Saved(SimulationCase& sim_case) {
   return file.TakeBytes();
 }
 
+// A seed that cannot be written stops the run.
 void WriteSeed(const std::string& folder, const char* name, const std::vector<std::uint8_t>& bytes) {
-  std::string path = folder + "/" + name;
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (f == nullptr) std::abort();
-  std::fwrite(bytes.data(), 1, bytes.size(), f);
-  std::fclose(f);
+  if (!fuzz::WriteSeed(folder, name, bytes)) std::abort();
 }
 
 void WriteSeeds(const std::string& folder) {
@@ -151,8 +148,7 @@ void WriteSeeds(const std::string& folder) {
 }  // namespace vexor
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
-  if (const char* folder = std::getenv("VEXOR_WRITE_SEEDS")) vexor::WriteSeeds(folder);
-  return 0;
+  return vexor::fuzz::StartRecallTarget(&vexor::WriteSeeds, false);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -6,23 +6,20 @@
 #include <cstring>
 
 #include "core/component_containers.h"
-#include "framework/binary_file.h"
+#include "recall_fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  vexor::RealComponentArray array(2);
+  using namespace vexor;
+  RealComponentArray array(2);
   array.SetValue(0, 1.5);
-  vexor::BinaryFile file;
-  if (!file.OpenBytes(data, size)) return 0;
-  if (!array.Recall(file)) {
-    if (file.ErrorText().empty()) std::abort();
+  if (!fuzz::RecallRecordOrRefuse(data, size, [&](BinaryFile& f) { return array.Recall(f); })) {
     if (array.Count() != 2 || array.Value(0) != 1.5) std::abort();
     return 0;
   }
-  vexor::BinaryFile out;
-  if (!out.Create() || !array.Store(out)) std::abort();
-  vexor::RealComponentArray again;
-  vexor::BinaryFile back;
-  if (!back.OpenBytes(out.Bytes()) || !again.Recall(back) || again.Count() != array.Count()) std::abort();
+  RealComponentArray again;
+  fuzz::StoreAndRecallOrDie([&](BinaryFile& f) { return array.Store(f); },
+                            [&](BinaryFile& f) { return again.Recall(f); });
+  if (again.Count() != array.Count()) std::abort();
   for (int i = 0; i < array.Count(); ++i) {
     const double a = array.Value(i);
     const double b = again.Value(i);

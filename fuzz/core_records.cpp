@@ -11,19 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "case/simulation_case.h"
 #include "core/dual_calc_by_variable.h"
 #include "core/flow_equation_damping.h"
 #include "core/process_var_array.h"
 #include "core/process_variable.h"
-#include "core/revision_branches.h"
 #include "core/solvable_object.h"
 #include "core/stream_estimate.h"
 #include "core/util_object.h"
-#include "flowsheet/flowsheet_solver.h"
-#include "framework/binary_file.h"
-#include "framework/object_manager.h"
 #include "framework/object_type_info.h"
+#include "recall_fuzz_support.h"
 
 namespace vexor {
 namespace {
@@ -169,54 +165,28 @@ bool RecallFuzzOp(Viewable& object, BinaryFile& file) {
   return true;
 }
 
-// A case with an active main solver, as a session has it.
-struct FuzzCase {
-  FuzzCase() {
-    solver = std::make_unique<FlowSheetSolver>(&the_case);
-    solver->SetName("Main_Solver");
-    the_case.SetMainSolver(solver.get());
-    the_case.SetActiveSolver(solver.get());
-    solver->SetActiveFlag(true);
-  }
-  SimulationCase the_case;
-  std::unique_ptr<FlowSheetSolver> solver;
-};
-
-std::vector<std::uint8_t> StoreOf(ObjectManager& manager) {
-  BinaryFile file;
-  file.Create();
-  if (!manager.StoreObjects(file)) return {};
-  return file.Bytes();
-}
-
-void WriteSeed(const std::string& folder, const char* name, const std::vector<std::uint8_t>& bytes) {
+// A seed must read back into a case with an active main solver, or it only exercises the refusal paths.
+void WriteReadableSeed(const std::string& folder, const char* name, const std::vector<std::uint8_t>& bytes) {
   {
-    // A seed must read back, or it only exercises the refusal paths.
-    FuzzCase c;
-    ObjectManager check(&c.the_case);
+    fuzz::CaseRoot c(true);
     BinaryFile file;
-    if (bytes.empty() || !file.OpenBytes(bytes.data(), bytes.size()) || !check.RecallObjects(file)) {
+    if (bytes.empty() || !file.OpenBytes(bytes.data(), bytes.size()) || !c.root.RecallObjects(file)) {
       std::fprintf(stderr, "seed %s does not read back: %s\n", name, file.ErrorText().c_str());
       return;
     }
   }
-  const std::string path = folder + "/" + name;
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (f == nullptr) return;
-  std::fwrite(bytes.data(), 1, bytes.size(), f);
-  std::fclose(f);
+  fuzz::WriteSeed(folder, name, bytes);
 }
 
 void WriteSeeds(const std::string& folder) {
   {
-    FuzzCase c;
-    ObjectManager root(&c.the_case);
-    root.AdoptObject(std::make_unique<FuzzStream>(&c.the_case, "S-1"));
-    WriteSeed(folder, "one_stream", StoreOf(root));
+    fuzz::CaseRoot c(true);
+    c.root.AdoptObject(std::make_unique<FuzzStream>(&c.the_case, "S-1"));
+    WriteReadableSeed(folder, "one_stream", fuzz::StoreOf(c.root));
   }
   {
-    FuzzCase c;
-    ObjectManager root(&c.the_case);
+    fuzz::CaseRoot c(true);
+    ObjectManager& root = c.root;
     auto* feed =
         static_cast<FuzzStream*>(root.AdoptObject(std::make_unique<FuzzStream>(&c.the_case, "Feed")));
     auto* product =
@@ -243,7 +213,7 @@ void WriteSeeds(const std::string& folder) {
     utility->SetName("UT-1");
     utility->SetCalculationPeriod(4);
     utility->IsDynEnabled(true);
-    WriteSeed(folder, "operation_estimates_utility", StoreOf(root));
+    WriteReadableSeed(folder, "operation_estimates_utility", fuzz::StoreOf(root));
   }
 }
 
@@ -251,32 +221,22 @@ void WriteSeeds(const std::string& folder) {
 }  // namespace vexor
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
-  vexor::AllocateRevisionBranches();
-  if (const char* folder = std::getenv("VEXOR_WRITE_SEEDS")) vexor::WriteSeeds(folder);
-  return 0;
+  return vexor::fuzz::StartRecallTarget(&vexor::WriteSeeds, true);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace vexor;
   {
-    FuzzCase c;
-    ObjectManager root(&c.the_case);
-    BinaryFile file;
-    if (!file.OpenBytes(data, size)) return 0;
-    if (!root.RecallObjects(file)) {
-      // A refused file leaves nothing behind and says why.
-      if (root.ObjectCount() != 0 || g_live != 0 || file.ErrorText().empty()) __builtin_trap();
-    } else {
-      const std::vector<std::uint8_t> again = StoreOf(root);
-      if (again.empty()) __builtin_trap();
+    fuzz::CaseRoot c(true);
+    if (fuzz::RecallObjectsOrRefuse(c.root, data, size)) {
       ObjectManager copy(&c.the_case);
-      BinaryFile back;
-      back.OpenBytes(again);
-      if (!copy.RecallObjects(back) || copy.ObjectCount() != root.ObjectCount()) __builtin_trap();
+      fuzz::RoundTripOrDie(c.root, copy);
       copy.DestroyObjects();
+    } else if (g_live != 0) {
+      std::abort();  // a refused file leaves no object behind
     }
-    root.DestroyObjects();
+    c.root.DestroyObjects();
   }
-  if (g_live != 0) __builtin_trap();
+  if (g_live != 0) std::abort();
   return 0;
 }

@@ -4,19 +4,12 @@
 //
 // Seeds: run with VEXOR_WRITE_SEEDS=<folder> to write the seed files of fuzz/corpus/flowsheet_recall/.
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <memory>
 #include <string>
-#include <vector>
 
-#include "case/simulation_case.h"
-#include "core/revision_branches.h"
 #include "flowsheet/flowsheet.h"
 #include "flowsheet/flowsheet_filters.h"
 #include "flowsheet/flowsheet_object.h"
-#include "framework/binary_file.h"
-#include "framework/object_manager.h"
+#include "recall_fuzz_support.h"
 
 namespace vexor {
 namespace {
@@ -34,32 +27,15 @@ const FactoryTypeInfo kFuzzOpType({.name = "FuzzFlowSheetOpObject",
                                    .create = &CreateWithOwner<FuzzOp>,
                                    .create_for_recall = &CreateForRecall<FuzzOp>});
 
-std::vector<std::uint8_t> StoreOf(ObjectManager& manager) {
-  BinaryFile file;
-  file.Create();
-  if (!manager.StoreObjects(file)) return {};
-  return file.Bytes();
-}
-
-void WriteSeed(const std::string& folder, const char* name, const std::vector<std::uint8_t>& bytes) {
-  std::string path = folder + "/" + name;
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (f == nullptr) return;
-  std::fwrite(bytes.data(), 1, bytes.size(), f);
-  std::fclose(f);
-}
-
 void WriteSeeds(const std::string& folder) {
   {
-    SimulationCase the_case;
-    ObjectManager root(&the_case);
-    root.AdoptObject(CreateMainFlowSheet(the_case));
-    WriteSeed(folder, "empty_flowsheet", StoreOf(root));
+    fuzz::CaseRoot c;
+    c.root.AdoptObject(CreateMainFlowSheet(c.the_case));
+    fuzz::WriteSeed(folder, "empty_flowsheet", fuzz::StoreOf(c.root));
   }
   {
-    SimulationCase the_case;
-    ObjectManager root(&the_case);
-    auto* main = static_cast<FlowSheet*>(root.AdoptObject(CreateMainFlowSheet(the_case)));
+    fuzz::CaseRoot c;
+    auto* main = static_cast<FlowSheet*>(c.root.AdoptObject(CreateMainFlowSheet(c.the_case)));
     FlowSheetObject* op = main->CreateNewFlowObject(&kFuzzOpType, "OP-100");
     main->CreateNewFlowObject(&kFuzzOpType, "OP-101");
     if (op != nullptr) {
@@ -72,7 +48,7 @@ void WriteSeeds(const std::string& folder) {
     }
     main->SetLocalSolve(true);
     main->Lock("fuzz");
-    WriteSeed(folder, "members_and_lock", StoreOf(root));
+    fuzz::WriteSeed(folder, "members_and_lock", fuzz::StoreOf(c.root));
   }
 }
 
@@ -80,28 +56,14 @@ void WriteSeeds(const std::string& folder) {
 }  // namespace vexor
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
-  vexor::AllocateRevisionBranches();
-  if (const char* folder = std::getenv("VEXOR_WRITE_SEEDS")) vexor::WriteSeeds(folder);
-  return 0;
+  return vexor::fuzz::StartRecallTarget(&vexor::WriteSeeds, true);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace vexor;
-  SimulationCase the_case;
-  ObjectManager root(&the_case);
-  BinaryFile file;
-  if (!file.OpenBytes(data, size)) return 0;
-  if (!root.RecallObjects(file)) {
-    // A refused file leaves nothing behind and says why.
-    if (root.ObjectCount() != 0 || file.ErrorText().empty()) __builtin_trap();
-    return 0;
-  }
-  const std::vector<std::uint8_t> again = StoreOf(root);
-  if (again.empty()) __builtin_trap();
-  SimulationCase copy_case;
-  ObjectManager copy(&copy_case);
-  BinaryFile back;
-  back.OpenBytes(again);
-  if (!copy.RecallObjects(back) || copy.ObjectCount() != root.ObjectCount()) __builtin_trap();
+  fuzz::CaseRoot c;
+  if (!fuzz::RecallObjectsOrRefuse(c.root, data, size)) return 0;
+  fuzz::CaseRoot copy;
+  fuzz::RoundTripOrDie(c.root, copy.root);
   return 0;
 }

@@ -3,8 +3,6 @@
 //
 // Seeds: run with VEXOR_WRITE_SEEDS=<folder> to write the seed files of fuzz/corpus/packed_file/.
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -12,6 +10,7 @@
 #include "framework/chunk_header.h"
 #include "framework/packed_binary_file_header.h"
 #include "framework/quick_binary_file.h"
+#include "recall_fuzz_support.h"
 
 namespace vexor {
 namespace {
@@ -85,19 +84,14 @@ void WriteSeeds(const std::string& folder) {
   inner.Close();
   outer.Close();
   PackedBinaryFileHeader::MarkOK(file);
-  std::string path = folder + "/complete";
-  if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
-    std::fwrite(file.Bytes().data(), 1, file.Bytes().size(), f);
-    std::fclose(f);
-  }
+  fuzz::WriteSeed(folder, "complete", file.Bytes());
 }
 
 }  // namespace
 }  // namespace vexor
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
-  if (const char* folder = std::getenv("VEXOR_WRITE_SEEDS")) vexor::WriteSeeds(folder);
-  return 0;
+  return vexor::fuzz::StartRecallTarget(&vexor::WriteSeeds, false);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

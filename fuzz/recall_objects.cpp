@@ -4,16 +4,14 @@
 //
 // Seeds: run with VEXOR_WRITE_SEEDS=<folder> to write the seed files of fuzz/corpus/recall_objects/.
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "framework/object_manager.h"
 #include "framework/plot_parameters.h"
-#include "framework/quick_binary_file.h"
 #include "framework/root_object_manager.h"
+#include "recall_fuzz_support.h"
 
 namespace vexor {
 namespace {
@@ -97,25 +95,10 @@ T* Make(ObjectManager& manager, const ObjectTypeInfo& type, const char* name, Vi
   return static_cast<T*>(manager.AdoptObject(std::move(object)));
 }
 
-std::vector<std::uint8_t> StoreOf(ObjectManager& manager) {
-  QuickBinaryFile file;
-  file.Create();
-  if (!manager.StoreObjects(file)) return {};
-  return file.Bytes();
-}
-
-void WriteSeed(const std::string& folder, const char* name, const std::vector<std::uint8_t>& bytes) {
-  std::string path = folder + "/" + name;
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (f == nullptr) return;
-  std::fwrite(bytes.data(), 1, bytes.size(), f);
-  std::fclose(f);
-}
-
 void WriteSeeds(const std::string& folder) {
   {
     RootObjectManager root;
-    WriteSeed(folder, "empty", StoreOf(root));
+    fuzz::WriteSeed(folder, "empty", fuzz::StoreOf(root));
   }
   {
     RootObjectManager root;
@@ -128,7 +111,7 @@ void WriteSeeds(const std::string& folder) {
     a->series = {1.0, 2.0, -32767.0};
     a->plot = std::make_unique<PlotParameters>(std::vector<std::uint8_t>{1, 2, 3});
     b->flag = true;
-    WriteSeed(folder, "cycle", StoreOf(root));
+    fuzz::WriteSeed(folder, "cycle", fuzz::StoreOf(root));
   }
   {
     RootObjectManager root;
@@ -138,41 +121,28 @@ void WriteSeeds(const std::string& folder) {
     inner->next = outer;
     outer->other = inner;
     h->next = inner;
-    WriteSeed(folder, "nested", StoreOf(root));
+    fuzz::WriteSeed(folder, "nested", fuzz::StoreOf(root));
   }
-}
-
-void RoundTripOrDie(RootObjectManager& recalled) {
-  std::vector<std::uint8_t> again = StoreOf(recalled);
-  if (again.empty()) __builtin_trap();
-  RootObjectManager copy;
-  QuickBinaryFile file;
-  file.OpenBytes(again);
-  if (!copy.RecallObjects(file) || copy.ObjectCount() != recalled.ObjectCount()) __builtin_trap();
 }
 
 }  // namespace
 }  // namespace vexor
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
-  if (const char* folder = std::getenv("VEXOR_WRITE_SEEDS")) vexor::WriteSeeds(folder);
-  return 0;
+  return vexor::fuzz::StartRecallTarget(&vexor::WriteSeeds, false);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace vexor;
   {
     RootObjectManager root;
-    QuickBinaryFile file;
-    file.OpenBytes(data, size);
-    bool ok = root.RecallObjects(file);
-    if (!ok) {
-      // A refused file leaves nothing behind and says why.
-      if (root.ObjectCount() != 0 || g_live != 0 || file.ErrorText().empty()) __builtin_trap();
-    } else {
-      RoundTripOrDie(root);
+    if (fuzz::RecallObjectsOrRefuse(root, data, size)) {
+      RootObjectManager copy;
+      fuzz::RoundTripOrDie(root, copy);
+    } else if (g_live != 0) {
+      std::abort();  // a refused file leaves no object behind
     }
   }
-  if (g_live != 0) __builtin_trap();
+  if (g_live != 0) std::abort();
   return 0;
 }

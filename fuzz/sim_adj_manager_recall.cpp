@@ -5,27 +5,22 @@
 #include <cstdlib>
 
 #include "flowsheet/sim_adj_manager.h"
-#include "framework/binary_file.h"
+#include "recall_fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  vexor::SimAdjManager manager;
-  vexor::BinaryFile file;
-  if (!file.OpenBytes(data, size)) return 0;
-  if (!manager.RecallClassData(file, nullptr)) {
-    if (file.ErrorText().empty()) std::abort();  // a refusal always says why
+  using namespace vexor;
+  SimAdjManager manager;
+  if (!fuzz::RecallRecordOrRefuse(data, size,
+                                  [&](BinaryFile& f) { return manager.RecallClassData(f, nullptr); }))
     return 0;
-  }
   manager.RecallFixUp();
   // Every variable the views ask for answers without touching anything out of range.
   for (int number : {530, 531, 532, 533, 534, 538, 539, 540, 541, 550}) {
-    for (int i : {-1, 0, 1, 1000})
-      (void)manager.Value(vexor::VarDescription(vexor::kVarExtraData, number, i, 0));
+    for (int i : {-1, 0, 1, 1000}) (void)manager.Value(VarDescription(kVarExtraData, number, i, 0));
   }
-  vexor::BinaryFile out;
-  if (!out.Create() || !manager.StoreClassData(out, nullptr)) std::abort();
-  vexor::SimAdjManager again;
-  vexor::BinaryFile back;
-  if (!back.OpenBytes(out.Bytes()) || !again.RecallClassData(back, nullptr)) std::abort();
+  SimAdjManager again;
+  fuzz::StoreAndRecallOrDie([&](BinaryFile& f) { return manager.StoreClassData(f, nullptr); },
+                            [&](BinaryFile& f) { return again.RecallClassData(f, nullptr); });
   if (again.JacobianMode() != manager.JacobianMode() || again.MaxIterations() != manager.MaxIterations() ||
       again.DisplaySelection() != manager.DisplaySelection() ||
       again.ActiveIndices() != manager.ActiveIndices()) {
