@@ -60,69 +60,60 @@ class Gas10 {
   double h_spec_ = 0;
 };
 
-void Report(benchmark::State& state, long evals, long calls, long failures) {
-  state.counters["fug_evals"] = benchmark::Counter(static_cast<double>(evals) / static_cast<double>(calls));
-  state.counters["failures"] = benchmark::Counter(static_cast<double>(failures) / static_cast<double>(calls));
+// One flash call on the gas at the enthalpy specification `h_spec` (kEmpty: none) and the vapour fraction
+// `vf` (kEmpty: none), from the package's own temperature estimate; 0 when the routine converged.
+using FlashCall = int (*)(PropertyPackageFlashAdapter& adapter, Arrays& a, double h_spec, double vf);
+
+// Times `flash` and reports the fugacity evaluations per call ("fug_evals") and the share of calls the
+// routine refused ("failures").
+void RunFlash(benchmark::State& state, FlashCall flash, bool at_h_spec, double vf) {
+  Gas10 gas;
+  Arrays a(kZ);
+  const double h_spec = at_h_spec ? gas.h_spec() : kEmpty;
+  long calls = 0, failures = 0;
+  const long before = gas.adapter().fugacity_evaluations_;
+  for (auto _ : state) {
+    if (flash(gas.adapter(), a, h_spec, vf) != 0) ++failures;
+    ++calls;
+  }
+  const auto per_call = [calls](long n) { return static_cast<double>(n) / static_cast<double>(calls); };
+  state.counters["fug_evals"] = benchmark::Counter(per_call(gas.adapter().fugacity_evaluations_ - before));
+  state.counters["failures"] = benchmark::Counter(per_call(failures));
+}
+
+// The general phase-property routine at the gas's pressure.
+int PhaseProperties(PropertyPackageFlashAdapter& adapter, Arrays& a, double h_spec, double vf) {
+  double fr[3] = {vf, 0, 0};
+  double h[4] = {0, 0, 0, h_spec};
+  double s[4] = {0, 0, 0, kEmpty}, cp[4], v[4];
+  double t = kEmpty, p = Gas10::kP;
+  int flags[3];
+  const int rc = ThermoProp3(adapter, &t, &p, a.comps, flags, fr, h, s, cp, v);
+  benchmark::DoNotOptimize(t);
+  return rc;
+}
+
+// The inside-out flash alone at the gas's pressure.
+int InsideOut(PropertyPackageFlashAdapter& adapter, Arrays& a, double h_spec, double vf) {
+  double fr[3] = {vf, 0, 0};
+  double h[4] = {0, 0, 0, h_spec};
+  double t = kEmpty;
+  const int rc = InsideOutFlash(adapter, &t, Gas10::kP, a.comps, fr, h);
+  benchmark::DoNotOptimize(t);
+  return rc;
 }
 
 // The PH flash as the general phase-property routine runs it: the inside-out attempt first, then its own
 // bracketed temperature search when the inside-out flash refuses (as it does for this methane-rich gas).
-void BM_PhFlashGas10(benchmark::State& state) {
-  Gas10 gas;
-  Arrays a(kZ);
-  long calls = 0, failures = 0;
-  const long before = gas.adapter().fugacity_evaluations_;
-  for (auto _ : state) {
-    double fr[3] = {kEmpty, 0, 0};
-    double h[4] = {0, 0, 0, gas.h_spec()};
-    double s[4] = {0, 0, 0, kEmpty}, cp[4], v[4];
-    double t = kEmpty, p = Gas10::kP;
-    int flags[3];
-    const int rc = ThermoProp3(gas.adapter(), &t, &p, a.comps, flags, fr, h, s, cp, v);
-    benchmark::DoNotOptimize(t);
-    ++calls;
-    if (rc != 0) ++failures;
-  }
-  Report(state, gas.adapter().fugacity_evaluations_ - before, calls, failures);
-}
+void BM_PhFlashGas10(benchmark::State& state) { RunFlash(state, &PhaseProperties, true, kEmpty); }
 BENCHMARK(BM_PhFlashGas10)->Unit(benchmark::kMicrosecond);
 
 // The inside-out attempt alone on the same enthalpy specification ("failures": share refused).
-void BM_InsideOutPhAttemptGas10(benchmark::State& state) {
-  Gas10 gas;
-  Arrays a(kZ);
-  long calls = 0, failures = 0;
-  const long before = gas.adapter().fugacity_evaluations_;
-  for (auto _ : state) {
-    double fr[3] = {kEmpty, 0, 0};
-    double h[4] = {0, 0, 0, gas.h_spec()};
-    double t = kEmpty;
-    const int rc = InsideOutFlash(gas.adapter(), &t, Gas10::kP, a.comps, fr, h);
-    benchmark::DoNotOptimize(t);
-    ++calls;
-    if (rc != 0) ++failures;
-  }
-  Report(state, gas.adapter().fugacity_evaluations_ - before, calls, failures);
-}
+void BM_InsideOutPhAttemptGas10(benchmark::State& state) { RunFlash(state, &InsideOut, true, kEmpty); }
 BENCHMARK(BM_InsideOutPhAttemptGas10)->Unit(benchmark::kMicrosecond);
 
 // Inside-out flash at a vapour-fraction specification of 0.5, which it converges.
-void BM_InsideOutVfFlashGas10(benchmark::State& state) {
-  Gas10 gas;
-  Arrays a(kZ);
-  long calls = 0, failures = 0;
-  const long before = gas.adapter().fugacity_evaluations_;
-  for (auto _ : state) {
-    double fr[3] = {0.5, 0, 0};
-    double h[4] = {0, 0, 0, kEmpty};
-    double t = kEmpty;
-    const int rc = InsideOutFlash(gas.adapter(), &t, Gas10::kP, a.comps, fr, h);
-    benchmark::DoNotOptimize(t);
-    ++calls;
-    if (rc != 0) ++failures;
-  }
-  Report(state, gas.adapter().fugacity_evaluations_ - before, calls, failures);
-}
+void BM_InsideOutVfFlashGas10(benchmark::State& state) { RunFlash(state, &InsideOut, false, 0.5); }
 BENCHMARK(BM_InsideOutVfFlashGas10)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
