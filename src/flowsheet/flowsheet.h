@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/solvable_object.h"
+#include "flowsheet/auto_attach_state.h"
 #include "framework/object_manager.h"
 #include "framework/object_type_info.h"
 #include "framework/text.h"
@@ -209,6 +210,41 @@ class FlowSheet : public SolvableObject, public ObjectManager, public TopologyMa
   void ClearPFDFixPending() { pfd_fix_pending_ = false; }
   // Whether a preferred feed or product existed at the last automatic attachment.
   bool AutoAttachAllowed() const { return auto_attach_allowed_; }
+  // The command "DoAutoConnect": attaches the last object created (to the streams selected on the diagram,
+  // to the preferred streams, or into a connection, as the mode says). True (nothing done) while the mode
+  // is 0; false when the object may not be attached or the user cancelled.
+  bool DoAutoConnect();
+  // Results of the last "DoAutoConnect": the selected streams were attached; the user was asked where the
+  // new operation goes.
+  bool SelectionAttached() const { return selection_attached_; }
+  bool QuestionAsked() const { return question_asked_; }
+  // The insert-upstream flag (the answer of the up/down questions).
+  bool InsertUpstreamFlag() const { return insert_upstream_; }
+  // Called by exchangers from their attachment hooks: when no side is attached yet and a preferred stream
+  // exists, asks "AutoAttachSide" (yes: the second side, no: the first, cancel: stop the attachment) and
+  // sets the exchanger's side choice (Boolean 580 of a heat exchanger, Boolean 531 of an LNG exchanger).
+  void AutoAttachWhichHXSide(Viewable* exchanger);
+  // Creates an object of `type` (the last object created; null when it could not be made) between `op`'s
+  // vapour product (reflux) port and `stream`: a new stream, handed back through `out_stream`, leaves `op`
+  // and feeds the valve, which produces `stream`. A controller type is only created. The preferred streams
+  // and the mode are cleared.
+  FlowSheetObject* AutoInsertVaporValve(const ObjectTypeInfo* type, SolvableObject** out_stream,
+                                        SolvableObject* stream, FlowSheetObject* op);
+  FlowSheetObject* AutoInsertRefluxValve(const ObjectTypeInfo* type, SolvableObject** out_stream,
+                                         SolvableObject* stream, FlowSheetObject* op);
+  // Inserts the last object created (a recycle) into the preferred feed: upstream of it when nothing takes
+  // the stream, downstream when nothing makes it, else where the user answers ("InsertUpDownStream").
+  // False when there is no object or no preferred feed.
+  bool InsertRecycleOp();
+  // The diagram's selection as automatic attachment sees it: none until created (the host creates it and
+  // selects what the user selected).
+  PfdSelection* GetPfdSelection() const { return pfd_selection_.get(); }
+  PfdSelection& CreatePfdSelection();
+  // The stream-selection question: the operation asked about and the stream chosen. The answer for an
+  // operation may be given beforehand; false when the stream is not one of the operation's.
+  bool AnswerStreamSelection(FlowSheetObject* op, SolvableObject* stream);
+  FlowSheetObject* ChosenUnitOp() const;
+  SolvableObject* ChosenStream() const;
 
   // ---- lock
   bool IsLocked() const { return locked_; }
@@ -287,6 +323,12 @@ class FlowSheet : public SolvableObject, public ObjectManager, public TopologyMa
   // Sets a stream slot and keeps this flowsheet registered for the death notice of every stream it names.
   void SetStreamSlot(SolvableObject*& slot, SolvableObject* value);
   bool NamesStream(const SolvableObject* stream) const;
+  // Automatic attachment (auto_attach.cpp).
+  void AutoAttachOtherSelectedStreams(FlowSheetObject* op);
+  bool NotConnectToTmpOp(SolvableObject* stream);
+  void SelectPreferredStream();
+  FlowSheetObject* AutoInsertValve(bool vapour, const ObjectTypeInfo* type, SolvableObject** out_stream,
+                                   SolvableObject* stream, FlowSheetObject* op);
   void AddDocumentFilter(const ObjectTypeInfo* type);
   void AddDefaultVariableFilters();
   // Deletes the document filter at `index`.
@@ -319,6 +361,11 @@ class FlowSheet : public SolvableObject, public ObjectManager, public TopologyMa
   SolvableObject* last_preferred_product_ = nullptr;
   bool auto_attach_allowed_ = true;
   bool pfd_fix_pending_ = false;
+  bool selection_attached_ = false;
+  bool question_asked_ = false;
+  bool insert_through_template_ = false;
+  std::unique_ptr<PfdSelection> pfd_selection_;
+  ChosenUnitOpStream chosen_unit_op_stream_;
   bool locked_ = false;
   Text lock_digest_;
   bool insert_upstream_ = true;
