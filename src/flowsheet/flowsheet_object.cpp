@@ -4,10 +4,13 @@
 
 #include <algorithm>
 
+#include "case/simulation_case.h"
 #include "core/core_type_names.h"
+#include "core/info_callback.h"
 #include "dynamics/dynamic_flowsheet_solver.h"
 #include "flowsheet/flowsheet.h"
 #include "flowsheet/flowsheet_object_list.h"
+#include "flowsheet/flowsheet_object_services.h"
 #include "flowsheet/flowsheet_solver.h"
 #include "framework/binary_file.h"
 #include "framework/messages.h"
@@ -121,8 +124,41 @@ FlowSheetObject::FlowSheetObject(ObjectInstanceInfo& info) : SolvableObject(info
 }
 
 FlowSheetObject::~FlowSheetObject() {
+  // The solvers of the case take the object off their lists when the base goes; the solvers of the
+  // object's own flowsheet and of every flowsheet above it that the case does not list (a flowsheet
+  // without a case) must do so here, or they keep a pointer to a destroyed object.
+  // A solver takes the object off the stacks whose marks the object carries and clears the marks; the
+  // marks are shared by all solvers, so each solver is given them afresh, and they are left as they were
+  // for the case's solvers.
+  SimulationCase* the_case = Case();
+  const bool calc = OnCalcStack();
+  const bool forget = OnForgetStack();
+  const bool spec_status = OnSpecStatusStack();
+  const bool calc_status = OnCalcStatusStack();
+  const bool viewable_status = OnViewableStatusStack();
+  auto restore_marks = [&] {
+    OnCalcStack(calc);
+    OnForgetStack(forget);
+    OnSpecStatusStack(spec_status);
+    OnCalcStatusStack(calc_status);
+    OnViewableStatusStack(viewable_status);
+  };
+  for (FlowSheet* sheet = flowsheet_; sheet != nullptr; sheet = sheet->ParentFlowSheet()) {
+    FlowSheetSolver* solver = sheet->GetSolver();
+    if (solver == nullptr) continue;
+    if (the_case != nullptr) {
+      const auto& covered = the_case->Solvers();
+      if (std::find(covered.begin(), covered.end(), solver) != covered.end()) continue;
+    }
+    restore_marks();
+    solver->DeleteFromAllStacks(this);
+  }
+  if (the_case != nullptr) restore_marks();
   if (reaction_set_ != nullptr) reaction_set_->RemoveDeathPostee(this);
   reaction_set_ = nullptr;
+  for (Viewable* correlation : corr_list_) correlation->RemoveDeathPostee(this);
+  corr_list_.clear();
+  strip_items_.clear();
 }
 
 void FlowSheetObject::DisconnectDeadObject(Viewable* dead) {
@@ -131,6 +167,7 @@ void FlowSheetObject::DisconnectDeadObject(Viewable* dead) {
     reactions_ = FlowSheetObjectReactions();
   }
   if (dead != nullptr && dead == utility_) utility_ = nullptr;
+  std::erase(corr_list_, dead);
   SolvableObject::DisconnectDeadObject(dead);
 }
 
@@ -269,12 +306,6 @@ bool FlowSheetObject::RecallFixUp() {
 
 // ---------------------------------------------------------------- common variables and status
 
-namespace {
-
-int StatusIcon(int status) { return 2132 + (status < 0 ? 0 : (status > 4 ? 4 : status)); }
-
-}  // namespace
-
 double FlowSheetObject::Value(const VarDescription& desc) {
   if (!desc.IsEmpty() && !desc.HasObjectPart()) {
     const int number = desc.Number();
@@ -290,13 +321,48 @@ double FlowSheetObject::Value(const VarDescription& desc) {
           return failed_to_init_ ? 1.0 : 0.0;
         case 405:
           return IntegratorRunning() ? 0.0 : 1.0;
+        case 406: {
+          CInfoCallback* callback = GetInfoCallback();
+          return callback != nullptr && callback->GetPublishInGlobal() ? 1.0 : 0.0;
+        }
+        case 409:
+          return IsElectrolyteOp() ? 1.0 : 0.0;
         case 508:
           return flowsheet_ != nullptr && flowsheet_->IsA(type_names::kColumnFlowSheet) ? 0.0 : 1.0;
         default:
           break;
       }
     }
-    if (desc.Type() == kVarExtraData && number == 222) return 1.0;
+    if (desc.Type() == kVarExtraData) {
+      const int k = desc.Offset(1);
+      const int i = desc.Offset(2);
+      switch (number) {
+        case 222:
+          return 1.0;
+        case 401:
+          return ReactionComponentValue(k, i);
+        case 402:
+          switch (k) {
+            case 1:
+              return GetPercentConv(i);
+            case 2:
+              return GetEquilConstant(i);
+            case 3:
+              return GetEstimatedExtent(i);
+            case 4:
+              return GetRxnActualExtent(i);
+            default:
+              return 1.0;
+          }
+        case 403:
+          // The reals of the per-component reaction results (none kept yet).
+          return k == 1 || k == 2 ? kEmpty : 1.0;
+        case 460:
+          return CorrelationValue(k, i);
+        default:
+          break;
+      }
+    }
     if (desc.Type() == kVarSelection && number == 400) return variable_set_;
     if (desc.VariableIs("FilterType") && number == 400) {
       // The position of the filter type in the lookup table identifies it.
@@ -307,19 +373,61 @@ double FlowSheetObject::Value(const VarDescription& desc) {
       }
       return kEmpty;
     }
-    if (desc.VariableIs("ObjectStatus") && number == 400) return StatusIcon(GetStatusOfObject(this));
+    if (desc.VariableIs("ObjectStatus") && number == 400) return StatusIconNumber(GetStatusOfObject(this));
   }
   return SolvableObject::Value(desc);
 }
 
+double FlowSheetObject::ReactionComponentValue(int k, int i) const {
+  switch (k) {
+    case 1:
+      return GetInflows(i);
+    case 2:
+      return GetTotalRxnRates(i);
+    case 3:
+      return GetOutflows(i);
+    case 4:
+      return GetGibbsFreeEnergy(i);
+    default:
+      break;
+  }
+  // Entries of the per-component reaction results: none are kept yet, so every entry reads empty.
+  if (k >= 5 && k <= 13) return kEmpty;
+  return 1.0;
+}
+
+double FlowSheetObject::CorrelationValue(int k, int i) {
+  if (i < 0) return kNoCorrelationValue;
+  const std::vector<SolvableObject*> feeds = GetListOfMaterialFeeds();
+  const std::vector<SolvableObject*>& products = GetListOfMaterialProducts();
+  const auto n_feeds = static_cast<std::size_t>(feeds.size());
+  const auto index = static_cast<std::size_t>(i);
+  if (index < n_feeds) return getCorrValue(feeds[index], k);
+  if (index - n_feeds < products.size()) return getCorrValue(products[index - n_feeds], k);
+  return kNoCorrelationValue;
+}
+
 void FlowSheetObject::Specify(const VarDescription& desc, double value) {
   if (!desc.IsEmpty() && !desc.HasObjectPart()) {
-    if (desc.Type() == kVarBoolean && desc.Number() == 401) {
+    const int number = desc.Number();
+    if (desc.Type() == kVarBoolean && number == 401) {
       rxn_show_stored_ = value != 0.0;
       return;
     }
-    if (desc.Type() == kVarSelection && desc.Number() == 400) {
+    if (desc.Type() == kVarBoolean && number == 406) {
+      if (CInfoCallback* callback = GetInfoCallback()) {
+        const bool publish = value != 0.0;
+        callback->SetPublishInGlobal(publish);
+        callback->BasePublishVariablesInGlobal(publish);
+      }
+    }
+    if (desc.Type() == kVarExtraData && number == 402 && desc.Offset(1) == 3) {
+      SetEstimatedExtent(desc.Offset(2), value);
+      return;
+    }
+    if (desc.Type() == kVarSelection && number == 400) {
       variable_set_ = value == kEmpty ? -32767 : static_cast<int>(value);
+      UseVariableSet();
     }
   }
   SolvableObject::Specify(desc, value);
@@ -339,14 +447,48 @@ Text FlowSheetObject::TextValue(const VarDescription& desc) {
       Viewable* link = GetComHydraulicLink();
       return link != nullptr ? link->GetName() : FindString("ComHydraNoLink");
     }
+    if (desc.VariableIs("Unit") && number == 401) return desc.Offset(1) == 4 ? "Enthalpy" : "MolarFlow";
+    if (desc.VariableIs("Unit") && number == 403) return "Pressure";
+    if (desc.VariableIs("Status") && number == 1 && InDynamicMode() && !IsComplete() &&
+        StatusEntries().empty()) {
+      return FindString("ReadyToRun");
+    }
+    if (desc.Type() == kVarExtraData && number == 404) {
+      const int i = desc.Offset(1);
+      if (i >= 0 && static_cast<std::size_t>(i) < strip_items_.size()) return strip_items_[i].GetMoniker();
+      return Text();
+    }
+    if (desc.VariableIs("Name") && number == 460 && !corr_list_.empty()) {
+      const int k = desc.Offset(1);
+      if (k >= 0 && static_cast<std::size_t>(k) < corr_list_.size()) return corr_list_[k]->GetName();
+      return Text();
+    }
   }
   return SolvableObject::TextValue(desc);
 }
 
 void FlowSheetObject::SpecifyText(const VarDescription& desc, const Text& text) {
-  if (!desc.IsEmpty() && !desc.HasObjectPart() && desc.VariableIs("Notes") && desc.Number() == 400) {
-    note_ = text;
-    return;
+  if (!desc.IsEmpty() && !desc.HasObjectPart()) {
+    if (desc.VariableIs("Notes") && desc.Number() == 400) {
+      // The case stamps the note and keeps its notes manager current.
+      if (SimulationCase* the_case = Case()) {
+        the_case->SpecifyNote(note_, text);
+      } else {
+        note_ = text;
+      }
+      return;
+    }
+    if (desc.Type() == kVarExtraData && desc.Number() == 404) {
+      if (!text.IsEmpty()) {
+        ErrorMsg("StripItemsRemoveOnly");
+        return;
+      }
+      const int i = desc.Offset(1);
+      if (i >= 0 && static_cast<std::size_t>(i) < strip_items_.size()) {
+        strip_items_.erase(strip_items_.begin() + i);
+      }
+      return;
+    }
   }
   SolvableObject::SpecifyText(desc, text);
 }
@@ -362,21 +504,15 @@ void FlowSheetObject::CollectViewableStatus() {
   SolvableObject::CollectViewableStatus();
 }
 
-bool FlowSheetObject::Message(const Text& command) {
-  Text rest = command;
-  const Text word = rest.Token();
-  if (word.EqualsNoCase("ErrorMsgCheckStopIntegrator")) {
-    DynamicFlowSheetSolver* dynamic_solver = Case() != nullptr ? DynamicSolver() : nullptr;
-    Dyn* integrator = dynamic_solver != nullptr ? dynamic_solver->Integrator() : nullptr;
-    if (integrator != nullptr && integrator->IsRunning() && !integrator->StopRequested() &&
-        GetConfigData("ErrorsToTrace", 0.0) == 0.0) {
-      if (ResponseMsg("ErrorAskStopIntegrator", kResponseYesNo, GetTaggedName(" ").str()) == kAnswerYes) {
-        integrator->StopIntegrator();
-      }
+void FlowSheetObject::CheckStopIntegrator() {
+  DynamicFlowSheetSolver* dynamic_solver = Case() != nullptr ? DynamicSolver() : nullptr;
+  Dyn* integrator = dynamic_solver != nullptr ? dynamic_solver->Integrator() : nullptr;
+  if (integrator != nullptr && integrator->IsRunning() && !integrator->StopRequested() &&
+      GetConfigData("ErrorsToTrace", 0.0) == 0.0) {
+    if (ResponseMsg("ErrorAskStopIntegrator", kResponseYesNo, GetTaggedName(" ").str()) == kAnswerYes) {
+      integrator->StopIntegrator();
     }
-    return true;
   }
-  return SolvableObject::Message(command);
 }
 
 int FlowSheetObject::GetStatusOfObject(Viewable* object) {
@@ -539,7 +675,8 @@ Text FlowSheetObject::AttachedName(const Viewable* object) {
 
 void FlowSheetObject::Dimensions(const VarDescription& desc, DimInfo& dims) {
   if (!desc.IsEmpty() && !desc.HasObjectPart() && desc.Type() == kVarExtraData) {
-    // Reaction data: per component (401) and per reaction (402); strip items (404): none kept yet.
+    // Reaction data: per component (401) and per reaction (402); strip items (404); correlations by
+    // material stream (460).
     switch (desc.Number()) {
       case 401:
         dims.AddDim(reactions_.component_count);
@@ -548,7 +685,21 @@ void FlowSheetObject::Dimensions(const VarDescription& desc, DimInfo& dims) {
         dims.AddDim(reactions_.count);
         return;
       case 404:
+        dims.AddDim(static_cast<int>(strip_items_.size()));
         return;
+      case 460: {
+        for (Viewable* correlation : corr_list_) correlation->RemoveDeathPostee(this);
+        corr_list_.clear();
+        SetCorrList(GetListOfMaterialFeeds());
+        SetCorrList(GetListOfMaterialProducts());
+        const std::size_t streams = GetListOfMaterialFeeds().size() + GetListOfMaterialProducts().size();
+        if (streams == 0) {
+          dims.AddDim(0, -1);  // a single empty dimension
+          return;
+        }
+        dims.AddDim(0, static_cast<int>(corr_list_.size()) - 1, 0, static_cast<int>(streams) - 1);
+        return;
+      }
       default:
         break;
     }

@@ -13,6 +13,7 @@
 #include "core/solvable_object.h"
 #include "framework/empty.h"
 #include "framework/object_type_info.h"
+#include "framework/text_conversions.h"
 
 namespace vexor {
 
@@ -87,6 +88,17 @@ class FlowSheetObject : public SolvableObject {
   // ---- reactions (no reaction subsystem yet: no object has reactions)
   virtual bool HasReactions() const { return false; }
   virtual int NumberOfReactions() const { return 0; }
+  // Entry i of a per-reaction or per-component array: the value when a reaction set is attached and i lies
+  // within the count, else empty. The setter stores under the same conditions.
+  virtual double GetPercentConv(int i) const;
+  virtual double GetEquilConstant(int i) const;
+  virtual double GetEstimatedExtent(int i) const;
+  virtual void SetEstimatedExtent(int i, double value);
+  virtual double GetRxnActualExtent(int i) const;
+  virtual double GetInflows(int i) const;
+  virtual double GetTotalRxnRates(int i) const;
+  virtual double GetOutflows(int i) const;
+  virtual double GetGibbsFreeEnergy(int i) const;
   const FlowSheetObjectReactions& Reactions() const { return reactions_; }
   FlowSheetObjectReactions& Reactions() { return reactions_; }
   Viewable* GetReactionSet() const { return reaction_set_; }
@@ -115,19 +127,36 @@ class FlowSheetObject : public SolvableObject {
 
   // ---- common variables and status
   // Boolean 400 (has a reaction set), 401 (show stored reactions), 403 (complete), 404 (failed to
-  // initialise), 405 (integrator not running), 508 (not on a column flowsheet); ExtraData 222 (1);
-  // "FilterType" 400; "ObjectStatus" 400 (status icon); selection 400 (the variable set).
+  // initialise), 405 (integrator not running), 406 (published to the global data), 409 (electrolyte
+  // operation), 508 (not on a column flowsheet); ExtraData 222 (1), 401.k.i/402.k.i/403.k (reaction data),
+  // 460.k.i (correlation k on material stream i); "FilterType" 400; "ObjectStatus" 400 (status icon);
+  // selection 400 (the variable set; writing it rebuilds the strip items).
   double Value(const VarDescription& desc) override;
   void Specify(const VarDescription& desc, double value) override;
-  // "Notes" 400, "FilterTypeName" 400, "ToolTip" 200, "ComHydraulicLinkName" 400.
+  // "Notes" 400 (written through the case's note stamp), "FilterTypeName" 400, "ToolTip" 200,
+  // "ComHydraulicLinkName" 400, "Unit" 401.k and 403, "Status" 1, ExtraData 404.i (strip item names; only
+  // an empty text may be written: it removes the item), "Name" 460.k (correlation names).
   Text TextValue(const VarDescription& desc) override;
   void SpecifyText(const VarDescription& desc, const Text& text) override;
+  // The enumeration of the selection variable 400: "None" (-32767) and the type's variable sets that have
+  // a variable of kind above 15 on the type, valued by their position in the type's list. False (no
+  // enumeration of this class) for other variables or a type without variable sets.
+  virtual bool GetEnumInfo(const VarDescription& desc, std::vector<EnumEntry>& entries);
+  // ExtraData 460.k: the variable type of correlation k; otherwise the base's.
+  VariableType GetEDVarType(const VarDescription& desc) override;
+  // Object-inspector items (kind 16: "FindObjInPFD") and the columns of the matrix views
+  // "ElectrolyteAqueousProperty" and "ElectrolyteAqueousComposition" (kind 3).
+  bool GenMessage(MessageInfo& info) override;
+  // True when the parent flowsheet is an electrolyte flowsheet.
+  bool IsElectrolyteOp() const;
   // Ignored: "UnitOpIsIgnored" (1); else in steady state an incomplete object "NotSolved" (1); in dynamic
   // mode an object whose initialisation failed "FailedToInitialize" (2).
   void CollectViewableStatus() override;
   // "ErrorMsgCheckStopIntegrator": while the case's integrator runs and is not already stopping, and the
   // setting "ErrorsToTrace" is 0, asks "ErrorAskStopIntegrator" and stops the integrator on a yes (true).
-  // Everything else goes to the base.
+  // "ViewRxn n", "ViewComp n" (view reaction or component n), "View" (told to the add-ins first),
+  // "CreateStripChart", "ImportExportFSOXML", "FindObjInPFD". A "View" the case's access control forbids
+  // answers false. Everything else goes to the base.
   bool Message(const Text& command) override;
   // The status number shown for `object`: columns and column flowsheets by their "Attribute.500.1",
   // otherwise the level of the object's first status entry (0 without one).
@@ -136,6 +165,20 @@ class FlowSheetObject : public SolvableObject {
   virtual bool IsComplete() { return true; }
   bool RxnShowStored() const { return rxn_show_stored_; }
   int VariableSet() const { return variable_set_; }
+
+  // ---- variable sets and strip charts
+  // Rebuilds the strip items from the chosen variable set: each variable of the set that exists on the type,
+  // in order; none when no set is chosen.
+  void UseVariableSet();
+  // Makes a strip chart of the strip items through the case's data-logger manager and shows it. False when
+  // there are no strip items or no manager can make one.
+  bool CreateStripChart();
+  const std::vector<VarDescription>& StripItems() const { return strip_items_; }
+  const std::vector<Viewable*>& CorrList() const { return corr_list_; }
+
+  // ---- parameter trees: the base's entries, then "isDynInitialized" and "failedToInit".
+  bool ConstructParams(CSpecInfo& spec) override;
+  bool InitFrom(CSpecInfo& spec) override;
 
   // ---- optimiser objects
   // The optimiser objects of `type` around this object (its feeds and products, then its attach list; with
@@ -190,19 +233,38 @@ class FlowSheetObject : public SolvableObject {
   Viewable* CastToClassType(std::string_view class_name) override;
   void DisconnectDeadObject(Viewable* dead) override;
 
+  // Correlations on the object's material streams (ExtraData 460): appends every correlation of each stream
+  // that is not yet in the list, in stream order.
+  void SetCorrList(const std::vector<SolvableObject*>& streams);
+  // The value of correlation k on `stream`: -32768 when the stream does not carry it.
+  double getCorrValue(Viewable* stream, int k);
+  // The variable type of correlation k's "ExtraData.550"; the unknown type without correlation k.
+  VariableType GetCorrUnitType(int k);
+
   // The walk of the attach list for port `number` (400 producers, 401 consumers, 402 either) with index
   // `index`: the index-th hit, else the last hit, else null. `count` (optional) gets the number of hits.
   Viewable* PortObject(int number, int index, int* count = nullptr) const;
 
  private:
+  // -32768: a correlation value that the stream does not carry.
+  static constexpr double kNoCorrelationValue = -32768.0;
+  double ReactionComponentValue(int k, int i) const;
+  double CorrelationValue(int k, int i);
+  // "ErrorMsgCheckStopIntegrator", "View" (the add-ins hear of it) and "FindObjInPFD".
+  void CheckStopIntegrator();
+  void TellAddInsOfView();
+  void FindInPfd();
+
   FlowSheet* flowsheet_ = nullptr;
   Text note_;
   bool dyn_initialized_ = false;
   bool pf_dyn_initialized_ = false;
   bool column_status_ = false;
   bool failed_to_init_ = false;
-  bool rxn_show_stored_ = false;
+  bool rxn_show_stored_ = true;
   int variable_set_ = -32767;
+  std::vector<VarDescription> strip_items_;
+  std::vector<Viewable*> corr_list_;  // not owned; each told of its death
   Viewable* reaction_set_ = nullptr;
   Viewable* utility_ = nullptr;
   FlowSheetObjectReactions reactions_;
