@@ -190,9 +190,30 @@ class SepOp : public PortOp, public SeparatorAttachHooks {
   }
 };
 
+// A column operation with its template information: its boundary records take external streams.
+class ColumnTpl : public PortOp, public TemplateAttachHooks {
+ public:
+  using PortOp::PortOp;
+  bool HasTemplateInfo() const override { return true; }
+  bool AttachExternalProcessStream(SolvableObject* stream, SolvableObject* boundary) override {
+    external = stream;
+    record = boundary;
+    return true;
+  }
+  SolvableObject* external = nullptr;
+  SolvableObject* record = nullptr;
+};
+
 class PlainStream : public FlowSheetObject {
  public:
   using FlowSheetObject::FlowSheetObject;
+};
+
+// The record that joins a stream of this flowsheet to a template operation's sub-flowsheet; its owner is
+// the operation.
+class BoundaryRecord : public SolvableObject {
+ public:
+  using SolvableObject::SolvableObject;
 };
 
 std::vector<VariableDefinition> PortVariables() {
@@ -229,6 +250,14 @@ const FactoryTypeInfo kSeparator([] {
   setup.create = &CreateWithOwner<SepOp>;
   return setup;
 }());
+const FactoryTypeInfo kColumn([] {
+  ObjectTypeSetup setup = OpSetup("FsAaColumnObject", "ColumnOpObject");
+  setup.class_name = "ColumnTpl";
+  setup.create = &CreateWithOwner<ColumnTpl>;
+  return setup;
+}());
+const ObjectTypeInfo kBoundary(
+    {.name = "FsAaBoundaryObject", .class_name = "BoundaryRecord", .parent = "BoundaryStreamInfoObject"});
 const FactoryTypeInfo kMaterial({.name = "FsAaMaterialStreamObject",
                                  .class_name = "PlainStream",
                                  .parent = "MaterialStreamObject",
@@ -756,6 +785,46 @@ INSTANTIATE_TEST_SUITE_P(Streams, FlowSheetInsertRecycleTest,
                                            RecycleCase{"BothEndsTakenUpstreamAnswer", true, true, 1, true},
                                            RecycleCase{"BothEndsTakenDownstreamAnswer", true, true, 0, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+using FlowSheetTemplateBoundaryTest = AutoAttachFixture;
+
+TEST_F(FlowSheetTemplateBoundaryTest, AStreamThatFeedsATemplateGetsTheRecycleAboveWithoutAQuestion) {
+  FlowSheetObject* s = Stream("S");
+  PortOp* u = Between(kHeater, "U", nullptr, s);
+  PortOp* tpl = Op(kTemplate, "TPL");
+  tpl->feeds.push_back(s);  // the template takes S through its boundary record only
+  auto record = std::make_unique<BoundaryRecord>(tpl, kBoundary);
+  s->NotifyOfChange(record.get(), false);
+  fs_->SetPreferredFeed(s);
+  PortOp* recycle = Op(kRecycle, "RCY");
+  EXPECT_TRUE(fs_->InsertRecycleOp());
+  EXPECT_EQ(ViewsAsked("InsertUpDownStream"), 0);
+  EXPECT_TRUE(fs_->InsertUpstreamFlag());
+  EXPECT_EQ(recycle->products, (std::vector<SolvableObject*>{s}));
+  EXPECT_EQ(u->products, recycle->feeds);
+  EXPECT_EQ(tpl->feeds, (std::vector<SolvableObject*>{s}));
+  s->DoNotNotify(record.get());
+}
+
+TEST_F(FlowSheetTemplateBoundaryTest, AColumnProductTakesTheNewStreamThroughItsBoundaryRecord) {
+  FlowSheetObject* s = Stream("S");
+  auto* column = dynamic_cast<ColumnTpl*>(fs_->CreateNewFlowObject(&kColumn, "COL"));
+  ASSERT_NE(column, nullptr);
+  column->products.push_back(s);
+  auto record = std::make_unique<BoundaryRecord>(column, kBoundary);
+  s->NotifyOfChange(record.get(), false);
+  fs_->SetPreferredFeed(s);
+  PortOp* recycle = Op(kRecycle, "RCY");
+  EXPECT_TRUE(fs_->InsertRecycleOp());
+  // Nothing takes S: the recycle makes it, and the column's record gets the recycle's feed as its external
+  // stream instead of the column's own hook.
+  EXPECT_EQ(recycle->products, (std::vector<SolvableObject*>{s}));
+  ASSERT_EQ(recycle->feeds.size(), 1u);
+  EXPECT_EQ(column->external, recycle->feeds[0]);
+  EXPECT_EQ(column->record, record.get());
+  EXPECT_TRUE(column->calls.empty());
+  s->DoNotNotify(record.get());
+}
 
 TEST_F(FlowSheetSelectedStreamsTest, ARecycleNeedsAnOperationAndAPreferredFeed) {
   EXPECT_FALSE(fs_->InsertRecycleOp());
