@@ -533,6 +533,81 @@ TEST_F(FlowSheetObjectCommandsTest, CompositionColumnsNeedTrueSpecies) {
   EXPECT_FALSE(op_->GenMessage(info));
 }
 
+// A fluid package of an electrolyte property package with its true species and components that record
+// the commands they are sent.
+class ElectrolytePackage : public Viewable, public ElectrolyteSpeciesSource {
+ public:
+  class Component : public Viewable {
+   public:
+    bool Message(const Text& command) override {
+      commands.push_back(command.str());
+      return true;
+    }
+    std::vector<std::string> commands;
+  };
+
+  bool HasElectrolytePropertyPackage() const override { return true; }
+  const std::vector<Text>* TrueSpecies() const override { return &species_; }
+  Viewable* AttachedObject(const VarDescription& desc) override {
+    const MonikerPart& part = desc.HasObjectPart() ? desc.ObjectPath().front() : desc.VariablePart();
+    if (part.Name() == "Comp" && part.Offset(0) == 400 && part.Offset(1) == 1) return &water;
+    return Viewable::AttachedObject(desc);
+  }
+
+  Component water;
+
+ private:
+  std::vector<Text> species_{Text("H2O"), Text("Na+"), Text("Cl-")};
+};
+
+class FlowSheetObjectElectrolyteTest : public FlowSheetObjectCommandsTest {
+ protected:
+  void SetUp() override {
+    FlowSheetObjectCommandsTest::SetUp();
+    main_->SetFluidPkg(&package_);
+    op_->SetFluidPkg(&package_);
+  }
+  void TearDown() override {
+    op_->SetFluidPkg(nullptr);
+    main_->SetFluidPkg(nullptr);
+    FlowSheetObjectCommandsTest::TearDown();
+  }
+  ElectrolytePackage package_;
+};
+
+TEST_F(FlowSheetObjectElectrolyteTest, AnOperationOnAnElectrolyteFlowsheetSaysSo) {
+  EXPECT_TRUE(op_->IsElectrolyteOp());
+  EXPECT_EQ(Value(":Boolean.409"), 1.0);
+}
+
+TEST_F(FlowSheetObjectElectrolyteTest, ViewCompViewsTheComponentOfTheFlowsheetsPackage) {
+  EXPECT_TRUE(op_->Message("ViewComp 1"));
+  EXPECT_EQ(package_.water.commands, (std::vector<std::string>{"View"}));
+  EXPECT_FALSE(op_->Message("ViewComp 2"));
+  EXPECT_FALSE(op_->Message("ViewComp x"));
+  EXPECT_EQ(package_.water.commands.size(), 1U);
+}
+
+TEST_F(FlowSheetObjectElectrolyteTest, CompositionColumnsFollowTheTrueSpecies) {
+  MatrixColumnRequest request;
+  MessageInfo info;
+  info.kind = kGenMessageMatrixColumn;
+  info.text = "ElectrolyteAqueousComposition";
+  info.data = &request;
+  ASSERT_TRUE(op_->GenMessage(info));
+  EXPECT_EQ(request.column_object->kind, MatrixViewColumn::Kind::kText);
+  EXPECT_EQ(request.column_object->label, "True Species");
+  EXPECT_TRUE(request.column_object->bold);
+  request.column = 3;
+  ASSERT_TRUE(op_->GenMessage(info));
+  EXPECT_EQ(request.column_object->kind, MatrixViewColumn::Kind::kNumeric);
+  EXPECT_EQ(request.column_object->label, "Cl-");
+  EXPECT_EQ(request.column_object->moniker,
+            "SolvableObject.304.[]/FluidPhase.503/Substance.100:MoleFraction.300.2");
+  request.column = 4;
+  EXPECT_FALSE(op_->GenMessage(info));
+}
+
 // ---------------------------------------------------------------- parameter trees
 
 TEST_F(FlowSheetObjectCommandsTest, InitialisationFlagsTravelThroughTheParameterTree) {
