@@ -186,7 +186,8 @@ PortCounts CountPorts(FlowSheetObject* op) {
 constexpr int kResponseYesNoCancel = 3;
 
 bool IsControllerType(const ObjectTypeInfo* type) {
-  return type->IsA("FBControlOpObject") || type->IsA("FBControlMPCOpObject") || type->IsA("FBControlGENOpObject");
+  return type->IsA("FBControlOpObject") || type->IsA("FBControlMPCOpObject") ||
+         type->IsA("FBControlGENOpObject");
 }
 
 }  // namespace
@@ -195,7 +196,8 @@ void FlowSheet::GetDSOper() {
   SolvableObject* feed = preferred_feed_;
   if (feed == nullptr || !QualifiesForAutoAttach(last_created_)) return;
   for (const AttachedEntry& entry : AttachedEntries(feed)) {
-    if (entry.object->IsFeed(feed)) entry.object->AutoAttachFeed(AsFlowObject(preferred_product_), AsFlowObject(feed));
+    if (entry.object->IsFeed(feed))
+      entry.object->AutoAttachFeed(AsFlowObject(preferred_product_), AsFlowObject(feed));
   }
 }
 
@@ -517,7 +519,8 @@ void FlowSheet::AutoAttachOtherSelectedStreams(FlowSheetObject* op) {
   if (answer) {
     // The new operation goes below one of X's products.
     SolvableObject* stream = chosen;
-    if (stream == nullptr && !x->GetListOfMaterialProducts().empty()) stream = x->GetListOfMaterialProducts().front();
+    if (stream == nullptr && !x->GetListOfMaterialProducts().empty())
+      stream = x->GetListOfMaterialProducts().front();
     if (stream == nullptr) {
       stream = CreatePreferredProduct();
       last_created_ = keep_last;
@@ -536,7 +539,8 @@ void FlowSheet::AutoAttachOtherSelectedStreams(FlowSheetObject* op) {
   } else {
     // The new operation goes above one of X's feeds.
     SolvableObject* stream = chosen;
-    if (stream == nullptr && !x->GetListOfMaterialFeeds().empty()) stream = x->GetListOfMaterialFeeds().front();
+    if (stream == nullptr && !x->GetListOfMaterialFeeds().empty())
+      stream = x->GetListOfMaterialFeeds().front();
     if (stream == nullptr) {
       stream = CreatePreferredFeed();
       last_created_ = keep_last;
@@ -593,8 +597,9 @@ void FlowSheet::AutoAttachWhichHXSide(Viewable* exchanger) {
 
 // ---------------------------------------------------------------- valves inserted by operations
 
-FlowSheetObject* FlowSheet::AutoInsertValve(bool vapour, const ObjectTypeInfo* type, SolvableObject** out_stream,
-                                            SolvableObject* stream, FlowSheetObject* op) {
+FlowSheetObject* FlowSheet::AutoInsertValve(bool vapour, const ObjectTypeInfo* type,
+                                            SolvableObject** out_stream, SolvableObject* stream,
+                                            FlowSheetObject* op) {
   if (out_stream != nullptr) *out_stream = nullptr;
   if (type == nullptr) return nullptr;
   FlowSheetObject* valve = CreateNewFlowObject(type, Text());

@@ -70,7 +70,9 @@ class PortOp : public FlowSheetObject {
     Watch(stream);
     return true;
   }
-  bool AutoAttachEnergy(FlowSheetObject* stream, FlowSheetObject*) override { return Record("Energy", stream); }
+  bool AutoAttachEnergy(FlowSheetObject* stream, FlowSheetObject*) override {
+    return Record("Energy", stream);
+  }
   void AutoAttachFinal() override { calls.push_back("Final"); }
 
   bool AttachObject(const VarDescription& desc, Viewable* object) override {
@@ -99,7 +101,8 @@ class PortOp : public FlowSheetObject {
     return i >= 0 && i < static_cast<int>(slots.size()) ? slots[static_cast<std::size_t>(i)] : nullptr;
   }
   void Specify(const VarDescription& desc, double value) override {
-    if (!desc.HasObjectPart() && desc.VariableIs("Boolean") && (desc.Number() == 580 || desc.Number() == 531)) {
+    if (!desc.HasObjectPart() && desc.VariableIs("Boolean") &&
+        (desc.Number() == 580 || desc.Number() == 531)) {
       side_choice = {desc.Number(), value};
       return;
     }
@@ -114,7 +117,8 @@ class PortOp : public FlowSheetObject {
   std::pair<int, double> side_choice{0, -1.0};
 
  protected:
-  bool Put(std::vector<SolvableObject*>& slots, std::size_t max, SolvableObject* stream, SolvableObject* replaced) {
+  bool Put(std::vector<SolvableObject*>& slots, std::size_t max, SolvableObject* stream,
+           SolvableObject* replaced) {
     if (stream == nullptr || Holds(slots, stream)) return false;
     if (replaced != nullptr) {
       for (SolvableObject*& slot : slots) {
@@ -146,7 +150,8 @@ class PortOp : public FlowSheetObject {
     return false;
   }
   bool PutAt(std::vector<SolvableObject*>& slots, int index, SolvableObject* stream) {
-    if (slots.size() <= static_cast<std::size_t>(index)) slots.resize(static_cast<std::size_t>(index) + 1, nullptr);
+    if (slots.size() <= static_cast<std::size_t>(index))
+      slots.resize(static_cast<std::size_t>(index) + 1, nullptr);
     slots[static_cast<std::size_t>(index)] = stream;
     Watch(stream);
     return true;
@@ -219,8 +224,10 @@ class BoundaryRecord : public SolvableObject {
 std::vector<VariableDefinition> PortVariables() {
   std::vector<VariableDefinition> variables;
   for (int i = 0; i < 4; ++i) {
-    variables.push_back({Text(":Port.500." + std::to_string(i)), kVariableKindAttachment, kDirectionFeed, {}});
-    variables.push_back({Text(":Port.501." + std::to_string(i)), kVariableKindAttachment, kDirectionProduct, {}});
+    variables.push_back(
+        {Text(":Port.500." + std::to_string(i)), kVariableKindAttachment, kDirectionFeed, {}});
+    variables.push_back(
+        {Text(":Port.501." + std::to_string(i)), kVariableKindAttachment, kDirectionProduct, {}});
   }
   variables.push_back({Text(":Port.502"), kVariableKindAttachment, kDirectionProduct, {}});
   return variables;
@@ -256,8 +263,9 @@ const FactoryTypeInfo kColumn([] {
   setup.create = &CreateWithOwner<ColumnTpl>;
   return setup;
 }());
-const ObjectTypeInfo kBoundary(
-    {.name = "FsAaBoundaryObject", .class_name = "BoundaryRecord", .parent = "BoundaryStreamInfoObject"});
+const ObjectTypeInfo kBoundary({.name = "FsAaBoundaryObject",
+                                .class_name = "BoundaryRecord",
+                                .parent = "BoundaryStreamInfoObject"});
 const FactoryTypeInfo kMaterial({.name = "FsAaMaterialStreamObject",
                                  .class_name = "PlainStream",
                                  .parent = "MaterialStreamObject",
@@ -300,7 +308,8 @@ class AutoAttachFixture : public ::testing::Test {
     return dynamic_cast<PortOp*>(fs_->CreateNewFlowObject(&type, name));
   }
   // An existing operation between `feed` and `product` (either may be null).
-  PortOp* Between(const ObjectTypeInfo& type, const char* name, FlowSheetObject* feed, FlowSheetObject* product) {
+  PortOp* Between(const ObjectTypeInfo& type, const char* name, FlowSheetObject* feed,
+                  FlowSheetObject* product) {
     PortOp* op = Op(type, name);
     if (op == nullptr) return nullptr;
     if (feed != nullptr) op->AutoAttachFeed(feed, nullptr);
@@ -421,7 +430,8 @@ struct EnergyCase {
   bool energy_taken;
 };
 
-class FlowSheetSelectedEnergyTest : public AutoAttachFixture, public ::testing::WithParamInterface<EnergyCase> {};
+class FlowSheetSelectedEnergyTest : public AutoAttachFixture,
+                                    public ::testing::WithParamInterface<EnergyCase> {};
 
 TEST_P(FlowSheetSelectedEnergyTest, OnlyAMixerTakesASelectedEnergyStream) {
   FlowSheetObject* m = Stream("M");
@@ -544,14 +554,15 @@ TEST_F(FlowSheetSelectedStreamsTest, ASelectedStreamThatGoesLeavesTheSelection) 
 
 struct QuestionCase {
   const char* name;
-  int outcome;               // the view's outcome: the insert-upstream flag it leaves
-  bool consumer_below;       // the operation's product already feeds another operation
-  bool producer_above;       // the operation's feed is already made by another operation
-  const char* expect_link;   // "feed=P": the new operation takes X's product; "product=F": makes X's feed;
-                             // "between-product": it sits between X and its product
+  int outcome;              // the view's outcome: the insert-upstream flag it leaves
+  bool consumer_below;      // the operation's product already feeds another operation
+  bool producer_above;      // the operation's feed is already made by another operation
+  const char* expect_link;  // "feed=P": the new operation takes X's product; "product=F": makes X's feed;
+                            // "between-product": it sits between X and its product
 };
 
-class FlowSheetUnitOpQuestionTest : public AutoAttachFixture, public ::testing::WithParamInterface<QuestionCase> {};
+class FlowSheetUnitOpQuestionTest : public AutoAttachFixture,
+                                    public ::testing::WithParamInterface<QuestionCase> {};
 
 TEST_P(FlowSheetUnitOpQuestionTest, TheAnswerPutsTheNewOperationOnTheChosenSide) {
   const QuestionCase& c = GetParam();
@@ -626,7 +637,8 @@ struct SideCase {
   double tube_side;  // Boolean 580
 };
 
-class FlowSheetExchangerSideTest : public AutoAttachFixture, public ::testing::WithParamInterface<SideCase> {};
+class FlowSheetExchangerSideTest : public AutoAttachFixture,
+                                   public ::testing::WithParamInterface<SideCase> {};
 
 TEST_P(FlowSheetExchangerSideTest, TheAnswerPicksTheSideOrCancels) {
   const SideCase& c = GetParam();
@@ -748,7 +760,8 @@ struct RecycleCase {
   bool upstream;  // the recycle makes the stream (else it takes it)
 };
 
-class FlowSheetInsertRecycleTest : public AutoAttachFixture, public ::testing::WithParamInterface<RecycleCase> {};
+class FlowSheetInsertRecycleTest : public AutoAttachFixture,
+                                   public ::testing::WithParamInterface<RecycleCase> {};
 
 TEST_P(FlowSheetInsertRecycleTest, TheRecycleGoesWhereTheStreamHasRoom) {
   const RecycleCase& c = GetParam();
@@ -783,7 +796,8 @@ INSTANTIATE_TEST_SUITE_P(Streams, FlowSheetInsertRecycleTest,
                                            RecycleCase{"AFreeStream", false, false, -1, true},
                                            RecycleCase{"NothingMakesTheStream", false, true, -1, false},
                                            RecycleCase{"BothEndsTakenUpstreamAnswer", true, true, 1, true},
-                                           RecycleCase{"BothEndsTakenDownstreamAnswer", true, true, 0, false}),
+                                           RecycleCase{"BothEndsTakenDownstreamAnswer", true, true, 0,
+                                                       false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 using FlowSheetTemplateBoundaryTest = AutoAttachFixture;
