@@ -79,22 +79,6 @@ const ObjectTypeInfo kComHydraulicEnabledKind = MakeKind("ComHydraulicEnabledTyp
 constexpr const char* kColumnOnlyTypes[] = {"TraySectionObject", "BPReboilerObject", "TotalCondenserObject",
                                             "PartialCondenserObject", "Condenser3OpObject"};
 
-constexpr const char* kPhaseNameKeys[] = {"OverallPhase", "VapourPhase",       "LiquidPhase",
-                                          "AqueousPhase", "SecondLiquidPhase", "MixedLiquidPhase",
-                                          "SolidPhase",   "ElectrolytePhase"};
-constexpr const char* kCutPoints[] = {
-    "Cut Pt-0.0%",   "Cut Pt-1.00%",  "Cut Pt-2.00%",  "Cut Pt-3.50%",  "Cut Pt-5.00%",  "Cut Pt-7.50%",
-    "Cut Pt-10.00%", "Cut Pt-12.50%", "Cut Pt-15.00%", "Cut Pt-17.50%", "Cut Pt-20.00%", "Cut Pt-25.00%",
-    "Cut Pt-30.00%", "Cut Pt-35.00%", "Cut Pt-40.00%", "Cut Pt-45.00%", "Cut Pt-50.00%", "Cut Pt-55.00%",
-    "Cut Pt-60.00%", "Cut Pt-65.00%", "Cut Pt-70.00%", "Cut Pt-75.00%", "Cut Pt-80.00%", "Cut Pt-85.00%",
-    "Cut Pt-90.00%", "Cut Pt-92.50%", "Cut Pt-95.00%", "Cut Pt-96.50%", "Cut Pt-98.00%", "Cut Pt-99.00%",
-    "Cut Pt-100.00%"};
-
-template <std::size_t N>
-const char* EntryAt(const char* const (&table)[N], int index) {
-  return index >= 0 && index < static_cast<int>(N) ? table[index] : nullptr;
-}
-
 bool SodiumReady() {
   static const bool ready = sodium_init() >= 0;
   return ready;
@@ -115,6 +99,10 @@ FlowSheet::FlowSheet(Viewable* owner, const Text& name, const ObjectTypeInfo* ty
   InitMembers();
   Viewable::SetName(name);
   CreateSolver();
+  // A sub-flowsheet joins its case's list of flowsheets; the case lists its main flowsheet itself.
+  if (SimulationCase* the_case = Case(); the_case != nullptr && owner != the_case) {
+    the_case->AddFlowSheetToList(this);
+  }
   CalcLevel(kDefaultCalcLevel);
   collection_ =
       static_cast<FlowSheetObjectStoredList*>(AdoptObject(std::make_unique<FlowSheetObjectStoredList>(this)));
@@ -152,6 +140,8 @@ void FlowSheet::InitMembers() {
   ac_mode_ = kNoAutoCreate;
   insert_upstream_ = true;
   status_list_option_ = 0;
+  palette_types_ = {FindObjectType("UnitOpFilterType"), nullptr};
+  opt_object_type_ = FindObjectType("OptObject");
   // The factories set themselves up once per process.
   TheUnitOpFactory();
   TheElectrolyteUnitOpFactory();
@@ -167,9 +157,21 @@ void FlowSheet::CreateSolver() {
 }
 
 FlowSheet::~FlowSheet() {
+  // The solver's lists are emptied first, while everything on them is still whole.
+  if (solver_ != nullptr) solver_->DynamicSolve();
   SetBeingRemoved(true);
+  SimulationCase* the_case = Case();
+  // A sub-flowsheet leaves every list of its parent's solver; when the case works in it, the case goes to
+  // the parent's build environment.
+  if (FlowSheet* parent = ParentFlowSheet(); parent != nullptr) {
+    if (FlowSheetSolver* parent_solver = parent->GetSolver()) parent_solver->DeleteFromAllStacks(this);
+    if (the_case != nullptr && !the_case->BeingDeleted() && the_case->ActiveFlowsheet() == this &&
+        !parent->BeingDeleted()) {
+      the_case->EnterBuildEnvironment(parent);
+    }
+  }
   // The case's list of flowsheets must not keep a flowsheet that is gone.
-  if (SimulationCase* the_case = Case(); the_case != nullptr) the_case->RemoveFlowSheetFromList(this);
+  if (the_case != nullptr) the_case->RemoveFlowSheetFromList(this);
   for (SolvableObject** slot : {&preferred_feed_, &preferred_product_, &preferred_energy_,
                                 &last_preferred_feed_, &last_preferred_product_}) {
     SetStreamSlot(*slot, nullptr);
@@ -451,133 +453,6 @@ void FlowSheet::DisconnectAttachedOptObjects(FlowSheetObject* object) {
       GetOptObjColl(FindObjectType("OptObject"), object, true);
   if (!hooked) return;
   for (Viewable* member : hooked->Entries()) member->DisconnectDeadObject(object);
-}
-
-namespace {
-
-const MonikerPart& FirstPart(const VarDescription& desc) {
-  return desc.HasObjectPart() ? desc.ObjectPath().front() : desc.VariablePart();
-}
-
-int FilterIndex(const MonikerPart& part) { return part.NOffsets() > 1 ? part.Offset(1) : 0; }
-
-// The rest of a moniker behind its first object part, resolved by `found`.
-Viewable* FollowRest(Viewable* found, const VarDescription& desc) {
-  if (found == nullptr || !desc.HasObjectPart()) return found;
-  const std::string moniker = desc.GetMoniker().str();
-  const std::size_t start = !moniker.empty() && (moniker[0] == ':' || moniker[0] == '/') ? 1 : 0;
-  const std::size_t colon = moniker.find(':', start);
-  if (colon == std::string::npos) return found;
-  const VarDescription rest(std::string_view(moniker).substr(colon));
-  if (desc.ObjectPath().size() > 1 ||
-      (rest.HasVariablePart() && rest.VarDescType() == VarDescription::kKindObject)) {
-    return found->AttachedObject(rest);
-  }
-  return found;
-}
-
-template <class T>
-Viewable* Raw(T* p) {
-  return p;
-}
-template <class T>
-Viewable* Raw(const std::unique_ptr<T>& p) {
-  return p.get();
-}
-
-template <class List>
-Viewable* FilterAt(const List& list, int index) {
-  if (index < 0 || index >= static_cast<int>(list.size())) return nullptr;
-  return Raw(list[static_cast<std::size_t>(index)]);
-}
-
-}  // namespace
-
-Viewable* FlowSheet::AttachedObject(const VarDescription& desc) {
-  if (!desc.IsEmpty()) {
-    const MonikerPart& part = FirstPart(desc);
-    const int number = part.Offset(0);
-    const int index = FilterIndex(part);
-    if (SameNameNoCase(part.Name().str(), "DocumentFilter") &&
-        (number == 485 || number == 488 || number == 489)) {
-      return FollowRest(FilterAt(document_filters_, index), desc);
-    }
-    if (SameNameNoCase(part.Name().str(), "StatusFilter") && number == 486) {
-      if (index < 0 || index > 4) return nullptr;
-      if (index == 0) BuildStatusObjectList();
-      return FollowRest(FilterAt(status_filters_, 4 - index), desc);
-    }
-    if (SameNameNoCase(part.Name().str(), "VariableFilter") && number == 400) {
-      return FollowRest(FilterAt(variable_filters_, index), desc);
-    }
-    if (SameNameNoCase(part.Name().str(), "SolverObject") && number == 400) return FollowRest(solver_, desc);
-    if (SameNameNoCase(part.Name().str(), "FlowShtObject") || SameNameNoCase(part.Name().str(), "FlowSht")) {
-      if (number == 0 || number == 2) return FollowRest(this, desc);
-      if (number == 400 || number == 700) {
-        const std::vector<FlowSheet*> subs = SubFlowSheets();
-        if (index < 0 || index >= static_cast<int>(subs.size())) return nullptr;
-        return FollowRest(subs[static_cast<std::size_t>(index)], desc);
-      }
-    }
-    if (desc.HasObjectPart() ? false : desc.Type() == kVarSelection) {
-      if (number == 433) return preferred_feed_;
-      if (number == 468) return preferred_product_;
-    }
-    if (const ObjectTypeInfo* type = MemberTypeOfPart(part)) {
-      // Unit operations are searched by their palette kind.
-      const ObjectTypeInfo* search =
-          type->Name() == "UnitOpObject" ? FindObjectType("UnitOpFilterType") : type;
-      if (number == 400 || number == 701)
-        return FollowRest(FindIndexedFlowObjectOfType(search, index, false), desc);
-      if (number == 401) return FollowRest(last_created_, desc);
-      if (number == 499) return FollowRest(FindIndexedFlowObjectOfType(search, index, true), desc);
-    }
-  }
-  return SolvableObject::AttachedObject(desc);
-}
-
-const ObjectTypeInfo* FlowSheet::MemberTypeOfPart(const MonikerPart& part) {
-  const std::string& name = part.Name().str();
-  if (name.empty()) return nullptr;
-  const ObjectTypeInfo* type = FindObjectType(name);
-  if (type == nullptr) type = FindObjectType(name + "Object");
-  if (type == nullptr || !type->IsA(type_names::kFlowSheetObject)) return nullptr;
-  return type;
-}
-
-bool FlowSheet::AttachObject(const VarDescription& desc, Viewable* object) {
-  if (!desc.IsEmpty() && !desc.HasObjectPart() && desc.Type() == kVarSelection) {
-    auto* stream = dynamic_cast<SolvableObject*>(object);
-    if (object != nullptr && stream == nullptr) return false;
-    if (desc.Number() == 433) return SetPreferredFeed(stream);
-    if (desc.Number() == 468) return SetPreferredProduct(stream);
-  }
-  return SolvableObject::AttachObject(desc, object);
-}
-
-void FlowSheet::Dimensions(const VarDescription& desc, DimInfo& dims) {
-  if (!desc.IsEmpty() && !desc.HasObjectPart() && desc.Number() == 500) {
-    if (desc.VariableIs("CutPoint")) {
-      dims.AddDim(static_cast<int>(std::size(kCutPoints)));
-      return;
-    }
-    if (desc.VariableIs("Phasenames")) {
-      dims.AddDim(static_cast<int>(std::size(kPhaseNameKeys)));
-      return;
-    }
-  }
-  if (!desc.IsEmpty()) {
-    const MonikerPart& part = FirstPart(desc);
-    if (SameNameNoCase(part.Name().str(), "DocumentFilter")) {
-      dims.AddDim(static_cast<int>(document_filters_.size()));
-      return;
-    }
-    if (SameNameNoCase(part.Name().str(), "VariableFilter")) {
-      dims.AddDim(static_cast<int>(variable_filters_.size()));
-      return;
-    }
-  }
-  SolvableObject::Dimensions(desc, dims);
 }
 
 // ---------------------------------------------------------------- creation
@@ -979,149 +854,6 @@ bool FlowSheet::VariableAccessRestricted(Viewable* object, const VarDescription&
   return variable.VarDescType() == VarDescription::kKindObject;
 }
 
-// ---------------------------------------------------------------- variables
-
-void FlowSheet::Specify(const VarDescription& desc, double value) {
-  if (!desc.HasObjectPart()) {
-    const int number = desc.Number();
-    if (desc.Type() == kVarBoolean) {
-      switch (number) {
-        case 401:
-          if (value == 0.0) picked_type_ = nullptr;
-          keep_selection_ = value != 0.0;
-          return;
-        case 404:
-          with_oil_streams_ = value != 0.0;
-          return;
-        case 414:
-          local_solve_ = value != 0.0;
-          return;
-        case 416:
-          if (value == 1.0) {
-            ac_mode_ = kAttachDownstream;
-            SetPreferredProduct(nullptr);
-            SetPreferredFeed(nullptr);
-          } else if (value == 0.0) {
-            ac_mode_ = kNoAutoCreate;
-          }
-          return;
-        case 417:
-          insert_upstream_ = value != 0.0;
-          ac_mode_ = insert_upstream_ ? kInsertUpstream : kInsertDownstream;
-          return;
-        default:
-          break;
-      }
-    }
-    if (desc.Type() == kVarSelection && number == 452) {
-      status_list_option_ = static_cast<int>(value);
-      if (status_list_option_ == 1) BuildStatusObjectList();
-      return;
-    }
-  }
-  SolvableObject::Specify(desc, value);
-}
-
-double FlowSheet::Value(const VarDescription& desc) {
-  if (!desc.HasObjectPart()) {
-    const int number = desc.Number();
-    if (desc.Type() == kVarBoolean) {
-      switch (number) {
-        case 400:
-          return IsA(type_names::kColumnFlowSheet) ? 1.0 : 0.0;
-        case 405:
-          return IsA(type_names::kColumnFlowSheet) || IsA("TemplateOpObject") ? 1.0 : 0.0;
-        case 408:
-          return IntegratorRunning() ? 1.0 : 0.0;
-        case 401:
-          return keep_selection_ ? 1.0 : 0.0;
-        case 402:
-          return picked_type_ != nullptr ? 1.0 : 0.0;
-        case 404:
-          return with_oil_streams_ ? 1.0 : 0.0;
-        case 409:
-          return 0.0;
-        case 414:
-          return local_solve_ ? 1.0 : 0.0;
-        case 416:
-          return ac_mode_ != kNoAutoCreate ? 1.0 : 0.0;
-        case 417:
-          return insert_upstream_ ? 1.0 : 0.0;
-        case 450:
-          return locked_ ? 1.0 : 0.0;
-        default:
-          break;
-      }
-    }
-    if (desc.Type() == kVarSelection) {
-      if (number == 452) return status_list_option_;
-      return kEmpty;
-    }
-  }
-  return SolvableObject::Value(desc);
-}
-
-Text FlowSheet::TextValue(const VarDescription& desc) {
-  if (!desc.HasObjectPart() && desc.VariableIs("TagName")) return GetName();
-  if (!desc.HasObjectPart() && desc.Number() == 500) {
-    if (desc.VariableIs("Phasenames")) {
-      const char* key = EntryAt(kPhaseNameKeys, desc.Offset(1));
-      return key != nullptr ? FindString(key) : Text();
-    }
-    if (desc.VariableIs("CutPoint")) {
-      const char* text = EntryAt(kCutPoints, desc.Offset(1));
-      return text != nullptr ? Text(text) : Text();
-    }
-  }
-  return SolvableObject::TextValue(desc);
-}
-
-void FlowSheet::SpecifyText(const VarDescription& desc, const Text& text) {
-  if (!desc.HasObjectPart()) {
-    // The password texts never reach the base (which records specifications).
-    if (desc.VariableIs("LockPassword")) {
-      if (Lock(text)) ErrorMsg("FSLocked", GetName());
-      return;
-    }
-    if (desc.VariableIs("UnLockPassword")) {
-      if (Unlock(text)) ErrorMsg("FSUnLocked", GetName());
-      return;
-    }
-    if (desc.VariableIs("TagName")) {
-      if (text.IsEmpty()) {
-        ErrorMsg("MissingTagName");
-        return;
-      }
-      SetName(text);
-      if (text.Length() > 6) ErrorMsg("LongTagName", text);
-      return;
-    }
-  }
-  SolvableObject::SpecifyText(desc, text);
-}
-
-Text FlowSheet::AttachedName(const Viewable* object) {
-  auto* member = dynamic_cast<const FlowSheetObject*>(object);
-  if (member != nullptr && IsMember(member)) {
-    const char* kind = "FlowSheetObjectObject";
-    if (member->IsA("StreamObject")) {
-      kind = "StreamObject";
-    } else if (member->IsA("UnitOpObject") && !member->IsA("FeederBlockObject")) {
-      kind = "UnitOpObject";
-    }
-    return Text(kind) + ".400(" + member->GetName().str() + ")";
-  }
-  if (object != nullptr && object == solver_) return "SolverObject.400";
-  for (std::size_t i = 0; i < status_filters_.size(); ++i) {
-    if (status_filters_[i].get() == object)
-      return FormattedText("StatusFilter.486.%d", 4 - static_cast<int>(i));
-  }
-  for (std::size_t i = 0; i < document_filters_.size(); ++i) {
-    if (document_filters_[i] == object) return FormattedText("DocumentFilter.488.%d", static_cast<int>(i));
-  }
-  return SolvableObject::AttachedName(object);
-}
-
 // ---------------------------------------------------------------- commands
 
 namespace {
@@ -1204,6 +936,17 @@ bool FlowSheet::Message(const Text& command) {
   }
   if (word.EqualsNoCase("CancelAutoAttach")) {
     cancel_auto_attach_ = true;
+    return true;
+  }
+  // Views by name; a palette's open flag follows its view.
+  if (word.EqualsNoCase("View") || word.EqualsNoCase("CloseView")) {
+    const Text view_name = rest.Token();
+    if (view_name.IsEmpty()) return SolvableObject::Message(command);
+    const bool open = word.EqualsNoCase("View");
+    for (int palette = 0; palette < kPaletteCount; ++palette) {
+      if (view_name.EqualsNoCase(PaletteName(palette))) SetPaletteOpen(palette, open);
+    }
+    if (open) View(view_name);
     return true;
   }
   return SolvableObject::Message(command);

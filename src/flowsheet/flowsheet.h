@@ -6,7 +6,9 @@
 // default names, answers the queries by type and name, and can be locked with a password, of which only a
 // salted one-way digest (Argon2id) is kept.
 
+#include <array>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "framework/object_manager.h"
 #include "framework/object_type_info.h"
 #include "framework/text.h"
+#include "framework/text_conversions.h"
 #include "framework/topology_manager.h"
 #include "framework/viewable.h"
 
@@ -260,16 +263,62 @@ class FlowSheet : public SolvableObject, public ObjectManager, public TopologyMa
   virtual bool AllowChangeConnectivity(const ObjectTypeInfo* type) const;
   virtual bool VariableAccessRestricted(Viewable* object, const VarDescription& desc) const;
 
-  // ---- variables
-  // Boolean 400-417 and 450, Selection 452 (see the variable table of the flowsheet); others go to the base.
+  // ---- variables (flowsheet_variables.cpp)
+  // Boolean 400-419, 421, 425 and 450; Selection 400-404, 413 and 452 (any other Selection number reads
+  // empty); Enum 400 (the transfer basis); others go to the base. An object type reads as its type code.
   double Value(const VarDescription& desc) override;
-  // Boolean 401 (keep selection), 404 (with oil streams), 414 (local solve), 416 (automatic attachment on or
-  // off), 417 (insert upstream); Selection 452 (status-list option; 1 rebuilds the status lists).
+  // Boolean 401 (keep selection), 404 (with oil streams), the palette flags (1 opens the palette, 0 closes
+  // it), 414 (local solve), 416 (automatic attachment on or off), 417 (insert upstream); Selection 400
+  // (picked type, for every flowsheet of the case), 401, 402, 413 and 452; Enum 400.
   void Specify(const VarDescription& desc, double value) override;
   Text TextValue(const VarDescription& desc) override;
   void SpecifyText(const VarDescription& desc, const Text& text) override;
   Text AttachedName(const Viewable* object) override;
   void DisconnectDeadObject(Viewable* dead) override;
+  // The entries of Enum 400: the object types the unit-operation factory offers below the first palette
+  // selection type (value the type code, label the display name); none for a user-operation palette while
+  // the case has no local user-operation types. False (no entries) for any other variable.
+  bool GetEnumInfo(const VarDescription& desc, std::vector<EnumEntry>& entries) const;
+
+  // ---- palettes and selections
+  // The palettes whose open flags are Boolean 406, 407, 410, 418, 419, 421 and 425, in that order.
+  enum Palette : int {
+    kReactorsPalette = 0,
+    kSolidsPalette,
+    kBooleanPalette,
+    kElectrolytePalette,
+    kControlPalette,
+    kUserOpsPalette,
+    kUpstreamOpsPalette,
+    kPaletteCount
+  };
+  // "ReactorsPalette", ..., "UpstreamOpsPalette"; null outside the range.
+  static const char* PaletteName(int palette);
+  bool PaletteOpen(int palette) const;
+  // Set when the palette's view opens (and by "CloseView").
+  void SetPaletteOpen(int palette, bool open);
+  // The palette selection types (Selection 401 and 402; the first is "UnitOpFilterType" on a new
+  // flowsheet).
+  const ObjectTypeInfo* FirstPaletteType() const { return palette_types_[0]; }
+  const ObjectTypeInfo* SecondPaletteType() const { return palette_types_[1]; }
+  void SetPaletteType(int which, const ObjectTypeInfo* type);
+  // The optimisation-object type (Selection 413; "OptObject" on a new flowsheet).
+  const ObjectTypeInfo* OptObjectType() const { return opt_object_type_; }
+  // The two free attachments (Selection 410 and 411).
+  Viewable* FreeAttachment(int which) const;
+  // The pending new user-operation type name ("NewMLETypeName").
+  const Text& NewMLETypeName() const { return new_mle_type_name_; }
+  // Class-wide: the basis on which compositions are carried over when the fluid package of selected objects
+  // changes (Enum 400; 6 at start), the fluid package attached as the target of that change and whether to
+  // go on with it.
+  static int GetTransferBasisForFPChange();
+  static Viewable* FPForSelectedObjs();
+  static bool ContinueWithFPChange();
+  static void SetContinueWithFPChange(bool on);
+  // The extension type that a "Create" found for a link type ("PipeSimEnhancedLinkObject",
+  // "VEXOROLGALinkObject"); null when it was never found.
+  static const ObjectTypeInfo* LinkExtensionType(const ObjectTypeInfo* link_type);
+  static void SetLinkExtensionType(const ObjectTypeInfo* link_type, const ObjectTypeInfo* extension_type);
 
   // ---- filters: 17 document filters, 11 variable filters and 5 status filters (levels 0 to 4)
   const std::vector<DocumentFilter*>& DocumentFilters() const { return document_filters_; }
@@ -296,11 +345,16 @@ class FlowSheet : public SolvableObject, public ObjectManager, public TopologyMa
   // "DocumentFilter.488.i" (485, 489), "StatusFilter.486.i" (status filter 4 - i; index 0 first rebuilds the
   // lists), "VariableFilter.400.i"; others go to the base.
   // Also: "SolverObject.400" the solver; "FlowShtObject.0" (2) this flowsheet, ".400.i" (700) its i-th
-  // sub-flowsheet; a flowsheet-object type with 400 or 701 and index i the i-th member of the type
-  // ("UnitOpObject" searched as "UnitOpFilterType"), 401 the last object created, 499 the i-th through the
-  // sub-flowsheets; Selection 433 and 468 the preferred feed and product.
+  // sub-flowsheet, ".402.i" its i-th unit operation; a flowsheet-object type with 400 or 701 and index i the
+  // i-th member of the type ("UnitOpObject" searched as "UnitOpFilterType", "OptObject" as the
+  // optimisation-object type without balance, independent and dependent variables), 401 the last object
+  // created, 499 the i-th through the sub-flowsheets; a utility type the case's i-th utility of the type;
+  // "CompListObject.400" the fluid package, ".401" the target package of a fluid-package change; Selection
+  // 410 and 411 the free attachments, 433 and 468 the recorded preferred feed and product, 498 (499) the
+  // i-th object of the second palette selection type in the whole case (here and below).
   Viewable* AttachedObject(const VarDescription& desc) override;
-  // Selection 433 and 468 set the preferred feed and product.
+  // Selection 410 and 411 set the free attachments, 433 and 468 the preferred feed and product;
+  // "CompListObject.401" takes a fluid package as the target of a fluid-package change.
   bool AttachObject(const VarDescription& desc, Viewable* object) override;
   void Dimensions(const VarDescription& desc, DimInfo& dims) override;
 
@@ -319,6 +373,9 @@ class FlowSheet : public SolvableObject, public ObjectManager, public TopologyMa
   void InitMembers();
   // The flowsheet-object type a moniker part names ("StreamObject", "MaterialStream"), or null.
   static const ObjectTypeInfo* MemberTypeOfPart(const MonikerPart& part);
+  // The objects an indexed moniker walks through (sub-flowsheets, members of a type, utilities, the
+  // objects of the second palette type); nothing for a moniker that indexes no objects.
+  std::optional<std::vector<Viewable*>> IndexedObjects(const VarDescription& desc) const;
   void CreateSolver();
   // Sets a stream slot and keeps this flowsheet registered for the death notice of every stream it names.
   void SetStreamSlot(SolvableObject*& slot, SolvableObject* value);
@@ -375,6 +432,25 @@ class FlowSheet : public SolvableObject, public ObjectManager, public TopologyMa
   bool keep_selection_ = false;
   bool cancel_auto_attach_ = false;
   bool saved_hold_state_ = false;
+  std::array<bool, kPaletteCount> palette_open_{};
+  std::array<const ObjectTypeInfo*, 2> palette_types_{};
+  const ObjectTypeInfo* opt_object_type_ = nullptr;
+  std::array<Viewable*, 2> free_attachments_{};
+  Text new_mle_type_name_;
+  // Told when an object of the free attachments dies (a postee of its own, so that the stream slots'
+  // bookkeeping never unregisters it); clears the slots that name it.
+  class SlotWatcher : public Viewable {
+   public:
+    explicit SlotWatcher(FlowSheet* flowsheet) : flowsheet_(flowsheet) {}
+    void DisconnectDeadObject(Viewable* dead) override;
+
+   private:
+    FlowSheet* flowsheet_;
+  };
+  void WatchSlot(Viewable* object);
+  void ClearSlotsNaming(const Viewable* dead);
+  // Destroyed first, so it is never told of a death while the flowsheet goes.
+  SlotWatcher slot_watcher_{this};
 };
 
 // Creates a named stream or unit operation of `type` on `flowsheet`: asks the case and the flowsheet's lock

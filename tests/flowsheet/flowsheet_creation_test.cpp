@@ -41,8 +41,12 @@ class SubFlowsheetOwner : public FlowSheetObject {
 
 FactoryTypeInfo MakeType(const char* name, const char* parent, std::vector<std::string> supports,
                          CreateInstanceFn create = &CreateWithOwner<PlainObject>) {
-  return FactoryTypeInfo({.name = name, .class_name = "PlainObject", .parent = parent,
-                          .supports = std::move(supports), .factory_type = true, .create = create});
+  return FactoryTypeInfo({.name = name,
+                          .class_name = "PlainObject",
+                          .parent = parent,
+                          .supports = std::move(supports),
+                          .factory_type = true,
+                          .create = create});
 }
 
 const FactoryTypeInfo kMaterial = MakeType("FsTestMaterialStreamObject", "MaterialStreamObject", {});
@@ -51,15 +55,16 @@ const FactoryTypeInfo kPump = MakeType("FsTestPumpObject", "PumpOpObject", {"Flo
 const FactoryTypeInfo kValve = MakeType("FsTestValveObject", "ValveOpObject", {"FlowsheetEnabledType"});
 const FactoryTypeInfo kHeater = MakeType("FsTestHeaterObject", "HeaterOpObject", {"FlowsheetEnabledType"});
 const FactoryTypeInfo kAdjust = MakeType("FsTestAdjustObject", "AdjustObject", {"FlowsheetEnabledType"});
-const FactoryTypeInfo kSheet = MakeType("FsTestSpreadSheetObject", "SpreadSheetOpObject", {"FlowsheetEnabledType"});
+const FactoryTypeInfo kSheet =
+    MakeType("FsTestSpreadSheetObject", "SpreadSheetOpObject", {"FlowsheetEnabledType"});
 const FactoryTypeInfo kTank = MakeType("FsTestTankObject", "TankOpObject", {"FlowsheetEnabledType"});
 const FactoryTypeInfo kSep3 = MakeType("FsTestSep3Object", "Sep3OpObject", {"FlowsheetEnabledType"});
 const FactoryTypeInfo kOtherOp = MakeType("FsTestOtherOpObject", "UnitOpObject", {"FlowsheetEnabledType"});
 const FactoryTypeInfo kCondenser =
     MakeType("FsTestTotalCondenserObject", "TotalCondenserObject", {"FlowsheetEnabledType"});
-const FactoryTypeInfo kTemplate = MakeType("FsTestTemplateObject", "TemplateOpObject",
-                                           {"FlowsheetEnabledType", "FlowShtOwnerObject"},
-                                           &CreateWithOwner<SubFlowsheetOwner>);
+const FactoryTypeInfo kTemplate =
+    MakeType("FsTestTemplateObject", "TemplateOpObject", {"FlowsheetEnabledType", "FlowShtOwnerObject"},
+             &CreateWithOwner<SubFlowsheetOwner>);
 
 std::vector<std::string> ErrorKeys() {
   std::vector<std::string> keys;
@@ -122,7 +127,7 @@ TEST_F(FlowSheetTest, DefaultNamesCountPerNameSpace) {
   EXPECT_EQ(Create(kMaterial), "1");
   EXPECT_EQ(Create(kMaterial), "2");
   EXPECT_EQ(Create(kPump), "100");
-  EXPECT_EQ(Create(kValve), "101");  // unit operations share one name space
+  EXPECT_EQ(Create(kValve), "101");   // unit operations share one name space
   EXPECT_EQ(Create(kEnergy), "100");  // streams are another name space
   EXPECT_EQ(Create(kSheet), "SPRDSHT-1");
 }
@@ -161,9 +166,8 @@ TEST_F(FlowSheetTest, UserFormatsWithoutPlaceholderAndFractionalFirstNumbers) {
 }
 
 TEST_F(FlowSheetTest, ExtensionChoiceOverridesTheTableAndSearchesUnitOperations) {
-  AddUniqueOpNameHook([](const ObjectTypeInfo* type, const Text&) {
-    return type == &kMaterial ? Text("Pump") : Text();
-  });
+  AddUniqueOpNameHook(
+      [](const ObjectTypeInfo* type, const Text&) { return type == &kMaterial ? Text("Pump") : Text(); });
   Create(kPump, "100");
   EXPECT_EQ(Create(kMaterial), "101");
   ClearUniqueOpNameHooks();
@@ -387,7 +391,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RowCase{"Tank", "FsTestTankObject", "Tank", "UnitOpObject"},
                       RowCase{"ThreePhase", "FsTestSep3Object", "3phaseSeparator", "UnitOpObject"},
                       RowCase{"Unknown", "FsTestOtherOpObject", "DefaultUnitOp", "UnitOpObject"},
-                      RowCase{"Independent", "IndependentVarObject", "IndependentVar", "IndependentVarObject"}),
+                      RowCase{"Independent", "IndependentVarObject", "IndependentVar",
+                              "IndependentVarObject"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FlowSheetNameRowsTest, GroupRowsAndTheirExceptions) {
@@ -462,6 +467,60 @@ TEST_F(FlowSheetTest, ModeAndMultipleDeleteCommands) {
   EXPECT_TRUE(main_->GetSolver()->Holding());
   ASSERT_TRUE(main_->Message("EndMultipleDelete"));
   EXPECT_FALSE(main_->GetSolver()->Holding());
+}
+
+// ---------------------------------------------------------------- sub-flowsheet life cycle
+
+TEST_F(FlowSheetTest, SubFlowsheetJoinsTheCasesListOnceAndLeavesItWhenItGoes) {
+  FlowSheetObject* owner = main_->CreateNewFlowObject(&kTemplate, "");
+  ASSERT_NE(owner, nullptr);
+  FlowSheet* sub = owner->GetSubFlowSheet();
+  EXPECT_EQ(std::count(case_.FlowSheets().begin(), case_.FlowSheets().end(), sub), 1);
+  // The main flowsheet is listed by the case itself, not by its own construction.
+  EXPECT_EQ(std::count(case_.FlowSheets().begin(), case_.FlowSheets().end(), main_.get()), 0);
+  ASSERT_TRUE(main_->DestroyHeldObject(*owner));
+  EXPECT_EQ(std::count(case_.FlowSheets().begin(), case_.FlowSheets().end(), sub), 0);
+}
+
+TEST(FlowSheetLifeCycleTest, GoingSubFlowsheetLeavesEveryStackOfItsParentsSolver) {
+  // Without a case, no solver is told of a going object but the parent's.
+  FlowSheet parent(nullptr, "P");
+  FlowSheetObject* owner = parent.CreateNewFlowObject(&kTemplate, "");
+  ASSERT_NE(owner, nullptr);
+  FlowSheet* sub = owner->GetSubFlowSheet();
+  FlowSheetSolver* solver = parent.GetSolver();
+  solver->PushForgetStack(sub);
+  solver->PushCalcStatusStack(sub);
+  ASSERT_TRUE(solver->ObjectOnForgetStack(sub));
+  ASSERT_TRUE(parent.DestroyHeldObject(*owner));
+  EXPECT_TRUE(solver->ForgetStackContents().empty());
+  EXPECT_TRUE(solver->CalcStatusStackContents().empty());
+}
+
+TEST_F(FlowSheetTest, GoingFlowsheetEmptiesItsSolversListsFirst) {
+  FlowSheetObject* owner = main_->CreateNewFlowObject(&kTemplate, "");
+  FlowSheetObject* pump = main_->CreateNewFlowObject(&kPump, "");
+  ASSERT_NE(owner, nullptr);
+  ASSERT_NE(pump, nullptr);
+  // An object of the main flowsheet queued on the sub-flowsheet's solver is no longer marked as queued
+  // once that solver is gone, so it can be queued again.
+  owner->GetSubFlowSheet()->GetSolver()->PushForgetStack(pump);
+  ASSERT_TRUE(pump->OnForgetStack());
+  ASSERT_TRUE(main_->DestroyHeldObject(*owner));
+  EXPECT_FALSE(pump->OnForgetStack());
+}
+
+TEST(FlowSheetLifeCycleTest, GoingSubFlowsheetTheCaseWorksInMovesTheCaseToItsParent) {
+  SimulationCase the_case;
+  FlowSheet* main = the_case.SetMainFlowSheet(CreateMainFlowSheet(the_case));
+  ASSERT_NE(main, nullptr);
+  FlowSheetObject* owner = main->CreateNewFlowObject(&kTemplate, "");
+  ASSERT_NE(owner, nullptr);
+  ASSERT_TRUE(the_case.EnterBuildEnvironment(owner->GetSubFlowSheet()));
+  ASSERT_EQ(the_case.ActiveFlowsheet(), owner->GetSubFlowSheet());
+  ASSERT_TRUE(main->DestroyHeldObject(*owner));
+  EXPECT_EQ(the_case.ActiveFlowsheet(), main);
+  EXPECT_EQ(the_case.ActiveSolver(), main->GetSolver());
 }
 
 }  // namespace
