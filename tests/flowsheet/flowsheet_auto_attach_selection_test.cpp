@@ -365,6 +365,18 @@ TEST_F(FlowSheetAutoConnectTest, OperationsCreatedInARowChainBelowThePreferredFe
   EXPECT_EQ(fs_->IsPreferredFeed(), second->products[0]);
 }
 
+TEST_F(FlowSheetAutoConnectTest, TakingAMissingPreferredFeedMakesANewStreamTheNextProduct) {
+  SolvableObject* made = fs_->GetPreferredFeed();
+  ASSERT_NE(made, nullptr);
+  EXPECT_TRUE(made->IsA(&kMaterial));
+  EXPECT_EQ(fs_->IsPreferredProduct(), made);
+  EXPECT_EQ(fs_->IsPreferredFeed(), nullptr);
+  // Making a stream alone changes no preferred stream.
+  EXPECT_NE(fs_->CreatePreferredProduct(), nullptr);
+  EXPECT_EQ(fs_->IsPreferredProduct(), made);
+  EXPECT_EQ(fs_->IsPreferredFeed(), nullptr);
+}
+
 TEST_F(FlowSheetAutoConnectTest, WithAutomaticAttachmentOffNothingIsConnected) {
   FlowSheetObject* s = Stream("S");
   fs_->SetPreferredFeed(s);
