@@ -233,6 +233,11 @@ class FlowSheetObject : public SolvableObject {
   Viewable* CastToClassType(std::string_view class_name) override;
   void DisconnectDeadObject(Viewable* dead) override;
 
+  // The walk of the attach list for port `number` (400 producers, 401 consumers, 402 either) with index
+  // `index`: the index-th hit, else the last hit, else null. `count` (optional) gets the number of hits.
+  Viewable* PortObject(int number, int index, int* count = nullptr) const;
+
+ protected:
   // Correlations on the object's material streams (ExtraData 460): appends every correlation of each stream
   // that is not yet in the list, in stream order.
   void SetCorrList(const std::vector<SolvableObject*>& streams);
@@ -240,10 +245,6 @@ class FlowSheetObject : public SolvableObject {
   double getCorrValue(Viewable* stream, int k);
   // The variable type of correlation k's "ExtraData.550"; the unknown type without correlation k.
   VariableType GetCorrUnitType(int k);
-
-  // The walk of the attach list for port `number` (400 producers, 401 consumers, 402 either) with index
-  // `index`: the index-th hit, else the last hit, else null. `count` (optional) gets the number of hits.
-  Viewable* PortObject(int number, int index, int* count = nullptr) const;
 
  private:
   // -32768: a correlation value that the stream does not carry.
