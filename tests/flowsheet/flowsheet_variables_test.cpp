@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "case/simulation_case.h"
+#include "core/util_object.h"
 #include "flowsheet/auto_attach_state.h"
 #include "flowsheet/flowsheet.h"
 #include "flowsheet/flowsheet_filters.h"
@@ -102,6 +103,19 @@ const ObjectTypeInfo kOlgaLink({.name = "VEXOROLGALinkObject",
                                 .parent = "UnitOpObject",
                                 .type_code = 0xF1A4,
                                 .display_name = "OLGA Link"});
+
+const ObjectTypeInfo kEnvelopeUtility({.name = "FsVarEnvelopeObject",
+                                       .class_name = "UtilObject",
+                                       .parent = "UtilityObject",
+                                       .display_name = "Envelope",
+                                       .factory_type = true,
+                                       .create = &CreateWithOwner<UtilObject>});
+const ObjectTypeInfo kTableUtility({.name = "FsVarTableObject",
+                                    .class_name = "UtilObject",
+                                    .parent = "UtilityObject",
+                                    .display_name = "Table",
+                                    .factory_type = true,
+                                    .create = &CreateWithOwner<UtilObject>});
 
 class FlowSheetVariablesTest : public ::testing::Test {
  protected:
@@ -547,6 +561,48 @@ TEST_F(FlowSheetVariablesTest, TargetFluidPackageOfASelectionChange) {
   // Neither a fluid package nor a master component list exists yet.
   EXPECT_EQ(At("CompListObject.400"), nullptr);
   EXPECT_EQ(Count(":CompListObject.6666"), 0);
+}
+
+TEST_F(FlowSheetVariablesTest, UtilitiesOfTheCaseByIndex) {
+  Viewable* first = case_.CreateUtility(&kEnvelopeUtility);
+  Viewable* table = case_.CreateUtility(&kTableUtility);
+  Viewable* second = case_.CreateUtility(&kEnvelopeUtility);
+  ASSERT_TRUE(first != nullptr && table != nullptr && second != nullptr);
+  // The plain utility type indexes the case's list; a special type only its own utilities.
+  EXPECT_EQ(At("UtilityObject.400.1"), table);
+  EXPECT_EQ(At("UtilityObject.499.2"), second);
+  EXPECT_EQ(Count("UtilityObject.400"), 3);
+  EXPECT_EQ(At("FsVarEnvelopeObject.400.1"), second);
+  EXPECT_EQ(At("FsVarEnvelopeObject.400.2"), nullptr);
+  EXPECT_EQ(Count("FsVarTableObject.400"), 1);
+}
+
+TEST_F(FlowSheetVariablesTest, NamesOfHeldObjectsResolveBackToThem) {
+  const std::vector<Viewable*> held = {main_->GetSolver(), main_->StatusFilters()[0].get(),
+                                       main_->StatusFilters()[4].get(), main_->DocumentFilters()[3]};
+  for (Viewable* object : held) {
+    const Text name = main_->AttachedName(object);
+    EXPECT_EQ(main_->AttachedObject(VarDescription(name.str())), object) << name.str();
+  }
+  FlowSheetObject* stream = main_->CreateNewFlowObject(&kMonikerStream, "Feed");
+  FlowSheetObject* pump = main_->CreateNewFlowObject(&kMonikerPump, "P-1");
+  EXPECT_EQ(main_->AttachedName(stream), "StreamObject.400(Feed)");
+  EXPECT_EQ(main_->AttachedName(pump), "UnitOpObject.400(P-1)");
+}
+
+TEST(FlowSheetWorkingFlowsheetTest, OnlyTheFlowsheetTheCaseWorksInIsItsTopologyManager) {
+  SimulationCase the_case;
+  FlowSheet* main = the_case.SetMainFlowSheet(CreateMainFlowSheet(the_case));
+  ASSERT_NE(main, nullptr);
+  FlowSheetObject* owner = main->CreateNewFlowObject(&kSubOwner, "");
+  ASSERT_NE(owner, nullptr);
+  FlowSheet* sub = owner->GetSubFlowSheet();
+  const VarDescription working(":Boolean.403");
+  EXPECT_EQ(main->Value(working), 1.0);
+  EXPECT_EQ(sub->Value(working), 0.0);
+  ASSERT_TRUE(the_case.EnterBuildEnvironment(sub));
+  EXPECT_EQ(main->Value(working), 0.0);
+  EXPECT_EQ(sub->Value(working), 1.0);
 }
 
 }  // namespace
