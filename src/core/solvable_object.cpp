@@ -109,9 +109,7 @@ SolvableObject::SolvableObject(ObjectInstanceInfo& info) : SimulationObject(info
 SolvableObject::~SolvableObject() {
   SimulationCase* the_case = Case();
   // 1. Off every solver's lists.
-  if (the_case != nullptr) {
-    for (FlowSheetSolver* solver : the_case->Solvers()) solver->DeleteFromAllStacks(this);
-  }
+  if (the_case != nullptr) FlowSheetSolver::DeleteFromStacksOf(this, the_case->Solvers());
   // 2. No longer a fluid-package owner.
   if (the_case != nullptr && !IsA(type_names::kSpreadSheetCell)) the_case->RemoveFPO(this);
   // Everything that refers to this object hears of its death while the object is still whole.

@@ -124,36 +124,15 @@ FlowSheetObject::FlowSheetObject(ObjectInstanceInfo& info) : SolvableObject(info
 }
 
 FlowSheetObject::~FlowSheetObject() {
-  // The solvers of the case take the object off their lists when the base goes; the solvers of the
-  // object's own flowsheet and of every flowsheet above it that the case does not list (a flowsheet
-  // without a case) must do so here, or they keep a pointer to a destroyed object.
-  // A solver takes the object off the stacks whose marks the object carries and clears the marks; the
-  // marks are shared by all solvers, so each solver is given them afresh, and they are left as they were
-  // for the case's solvers.
-  SimulationCase* the_case = Case();
-  const bool calc = OnCalcStack();
-  const bool forget = OnForgetStack();
-  const bool spec_status = OnSpecStatusStack();
-  const bool calc_status = OnCalcStatusStack();
-  const bool viewable_status = OnViewableStatusStack();
-  auto restore_marks = [&] {
-    OnCalcStack(calc);
-    OnForgetStack(forget);
-    OnSpecStatusStack(spec_status);
-    OnCalcStatusStack(calc_status);
-    OnViewableStatusStack(viewable_status);
-  };
+  // The object leaves the lists of the case's solvers and of the solvers of its own flowsheet and every
+  // flowsheet above it (a flowsheet without a case has solvers the case does not list), all at once: the
+  // list marks the object carries are shared by every solver.
+  std::vector<FlowSheetSolver*> solvers;
+  if (SimulationCase* the_case = Case()) solvers = the_case->Solvers();
   for (FlowSheet* sheet = flowsheet_; sheet != nullptr; sheet = sheet->ParentFlowSheet()) {
-    FlowSheetSolver* solver = sheet->GetSolver();
-    if (solver == nullptr) continue;
-    if (the_case != nullptr) {
-      const auto& covered = the_case->Solvers();
-      if (std::find(covered.begin(), covered.end(), solver) != covered.end()) continue;
-    }
-    restore_marks();
-    solver->DeleteFromAllStacks(this);
+    solvers.push_back(sheet->GetSolver());
   }
-  if (the_case != nullptr) restore_marks();
+  FlowSheetSolver::DeleteFromStacksOf(this, solvers);
   if (reaction_set_ != nullptr) reaction_set_->RemoveDeathPostee(this);
   reaction_set_ = nullptr;
   for (Viewable* correlation : corr_list_) correlation->RemoveDeathPostee(this);

@@ -277,6 +277,32 @@ void FlowSheetSolver::DeleteFromViewableStatusStack(SolvableObject* object) {
   viewable_status_stack_.Remove(object);
 }
 
+void FlowSheetSolver::DeleteFromStacksOf(SolvableObject* object, const std::vector<FlowSheetSolver*>& solvers) {
+  if (object == nullptr) return;
+  const bool calc = object->OnCalcStack();
+  const bool forget = object->OnForgetStack();
+  const bool spec_status = object->OnSpecStatusStack();
+  const bool calc_status = object->OnCalcStatusStack();
+  const bool viewable_status = object->OnViewableStatusStack();
+  for (std::size_t i = 0; i < solvers.size(); ++i) {
+    FlowSheetSolver* solver = solvers[i];
+    if (solver == nullptr || std::find(solvers.begin(), solvers.begin() + i, solver) != solvers.begin() + i) {
+      continue;
+    }
+    object->OnCalcStack(calc);
+    object->OnForgetStack(forget);
+    object->OnSpecStatusStack(spec_status);
+    object->OnCalcStatusStack(calc_status);
+    object->OnViewableStatusStack(viewable_status);
+    solver->DeleteFromAllStacks(object);
+  }
+  object->OnCalcStack(false);
+  object->OnForgetStack(false);
+  object->OnSpecStatusStack(false);
+  object->OnCalcStatusStack(false);
+  object->OnViewableStatusStack(false);
+}
+
 void FlowSheetSolver::DeleteFromAllStacks(SolvableObject* object) {
   if (object == nullptr) return;
   if (object->OnCalcStack()) {

@@ -108,6 +108,10 @@ class FlowSheetSolver : public Viewable, public SimultaneousSolverHost {
   void DeleteFromCalcStatusStack(SolvableObject* object) { calc_status_stack_.Remove(object); }
   void DeleteFromViewableStatusStack(SolvableObject* object);
   void DeleteFromAllStacks(SolvableObject* object);
+  // Takes `object` off every list of each solver of `solvers` (duplicates and nulls are skipped). A solver
+  // finds the object by the list marks the object carries and clears them, and the marks are shared by all
+  // solvers: so every solver is handed the marks the object carried on entry, and they are cleared at the end.
+  static void DeleteFromStacksOf(SolvableObject* object, const std::vector<FlowSheetSolver*>& solvers);
   // Moves the other solver's calculate, forget, calc-status and spec-status entries here, each through
   // this solver's push (the queueing rules apply again).
   void ConcatenateStacks(FlowSheetSolver* other);

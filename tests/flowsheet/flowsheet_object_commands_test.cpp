@@ -659,5 +659,26 @@ TEST(FlowSheetObjectLifetimeTest, AnObjectInASubFlowsheetLeavesTheParentSolverTo
   sheet.GetSolver()->SolveOnce();
 }
 
+TEST_F(FlowSheetObjectCommandsTest, AnObjectQueuedOnTwoSolversOfTheCaseLeavesBoth) {
+  auto* owner = Add<SubSheetOp>(kSubSheetOp);
+  ASSERT_NE(owner, nullptr);
+  FlowSheet* sub = owner->GetSubFlowSheet();
+  FlowSheetObject* inner = sub->AddFlowObject(std::make_unique<CommandOp>(sub, kStripOp));
+  ASSERT_NE(inner, nullptr);
+  FlowSheetSolver* outer_solver = main_->GetSolver();
+  FlowSheetSolver* inner_solver = sub->GetSolver();
+  // One list mark per kind is shared by all solvers: the object waits to be calculated by one solver and
+  // to be forgotten by the other.
+  outer_solver->PushCalculateStack(inner);
+  inner_solver->PushForgetStack(inner);
+  ASSERT_TRUE(outer_solver->ObjectOnCalcStack(inner));
+  ASSERT_TRUE(inner_solver->ObjectOnForgetStack(inner));
+  ASSERT_TRUE(inner->DeleteObject());
+  // Both solvers let it go, whichever of them comes first in the case's list.
+  EXPECT_FALSE(outer_solver->ObjectOnCalcStack(inner));
+  EXPECT_FALSE(inner_solver->ObjectOnForgetStack(inner));
+  outer_solver->SolveOnce();
+}
+
 }  // namespace
 }  // namespace vexor::testing
