@@ -218,7 +218,10 @@ bool SimulationCase::DestroyHeldObject(Viewable& object) {
 }
 
 void SimulationCase::AddFlowSheetToList(FlowSheet* flowsheet) {
-  if (flowsheet != nullptr) flowsheets_.push_back(flowsheet);
+  // Listed once: a flowsheet listed twice would stay behind, dangling, when it is removed.
+  if (flowsheet != nullptr && std::find(flowsheets_.begin(), flowsheets_.end(), flowsheet) == flowsheets_.end()) {
+    flowsheets_.push_back(flowsheet);
+  }
 }
 
 bool SimulationCase::RemoveFlowSheetFromList(FlowSheet* flowsheet) {

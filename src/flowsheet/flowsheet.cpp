@@ -164,7 +164,13 @@ FlowSheet::~FlowSheet() {
   // A sub-flowsheet leaves every list of its parent's solver; when the case works in it, the case goes to
   // the parent's build environment.
   if (FlowSheet* parent = ParentFlowSheet(); parent != nullptr) {
-    if (FlowSheetSolver* parent_solver = parent->GetSolver()) parent_solver->DeleteFromAllStacks(this);
+    // All at once: the list marks the flowsheet carries are shared by every solver.
+    std::vector<FlowSheetSolver*> solvers;
+    if (the_case != nullptr) solvers = the_case->Solvers();
+    for (FlowSheet* sheet = parent; sheet != nullptr; sheet = sheet->ParentFlowSheet()) {
+      solvers.push_back(sheet->GetSolver());
+    }
+    FlowSheetSolver::DeleteFromStacksOf(this, solvers);
     if (the_case != nullptr && !the_case->BeingDeleted() && the_case->ActiveFlowsheet() == this &&
         !parent->BeingDeleted()) {
       the_case->EnterBuildEnvironment(parent);
@@ -669,6 +675,7 @@ bool FlowSheet::RecallClassData(BinaryFile& file) {
     return false;
   // The solver; taken on at the fix-up.
   if (!manager.RecallPointerInternal(file, recalled_solver_, &FlowSheetSolver::Type())) return false;
+  list_with_case_at_fix_up_ = !file.SkipFlag();
   std::uint32_t info_bytes = 0;
   if (!file.ReadCount(info_bytes, 1, kMaxImportExportBytes)) return false;
   std::vector<std::uint8_t> info(info_bytes);
@@ -734,6 +741,8 @@ bool FlowSheet::RecallFixUp() {
   solver_->SetName(GetName() + "_Solver");
   Viewable* owner = OwnerViewable();
   SimulationCase* the_case = Case();
+  if (list_with_case_at_fix_up_ && the_case != nullptr) the_case->AddFlowSheetToList(this);
+  list_with_case_at_fix_up_ = false;
   const bool owned_by_object = owner != nullptr && owner->IsA(type_names::kFlowSheetObject);
   if (!owned_by_object && the_case != nullptr && !the_case->IsFPO(this)) the_case->AddFPO(this);
   if (CalcLevel() == 1) CalcLevel(kDefaultCalcLevel);

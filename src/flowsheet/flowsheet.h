@@ -397,6 +397,9 @@ class FlowSheet : public SolvableObject, public ObjectManager, public TopologyMa
   FlowSheetSolver* solver_ = nullptr;
   // The solver a recall named, taken on at the fix-up when this flowsheet holds it.
   FlowSheetSolver* recalled_solver_ = nullptr;
+  // Set by a recall whose file did not ask to skip the case's bookkeeping: the fix-up lists the flowsheet
+  // with its case.
+  bool list_with_case_at_fix_up_ = false;
   // Releases the solver from the case's main and active slots.
   void ForgetSolver();
   // Held and owned by this flowsheet's object manager.

@@ -175,9 +175,25 @@ TEST_F(FlowSheetStoreTest, RoundTripKeepsMembersRecordsSettingsAndFilters) {
   EXPECT_EQ(back_case_.ActiveSolver(), back->GetSolver());
   EXPECT_TRUE(back_case_.IsFPO(back));
   EXPECT_EQ(back->CalcLevel(), FlowSheet::kDefaultCalcLevel);
+  // Listed once among the second case's flowsheets, also when the case lists it again itself.
+  EXPECT_EQ(back_case_.FlowSheets(), std::vector<FlowSheet*>{back});
+  back_case_.AddFlowSheetToList(back);
+  EXPECT_EQ(back_case_.FlowSheets(), std::vector<FlowSheet*>{back});
 
   // Stored again, the recalled case gives the same bytes.
   EXPECT_EQ(Store(back_root_), bytes);
+}
+
+TEST_F(FlowSheetStoreTest, AReadThatSkipsTheCaseBookkeepingLeavesTheFlowsheetUnlisted) {
+  Create(kStoredPump, "P-100");
+  const std::vector<std::uint8_t> bytes = Store(root_);
+  BinaryFile file;
+  ASSERT_TRUE(file.OpenBytes(bytes));
+  file.SetSkipFlag(true);
+  ASSERT_TRUE(back_root_.RecallObjects(file)) << file.ErrorText();
+  auto* back = dynamic_cast<FlowSheet*>(back_root_.FindObjectOfType(&FlowSheet::Type()));
+  ASSERT_NE(back, nullptr);
+  EXPECT_TRUE(back_case_.FlowSheets().empty());
 }
 
 TEST_F(FlowSheetStoreTest, ALockedFlowsheetStaysLockedAndUnlocksWithItsPassword) {
