@@ -36,7 +36,51 @@ std::string Quote(std::string_view s) {
   return out;
 }
 
-// Parses one "Name[.offset...]" element. An empty element is allowed only where `allow_empty` is set.
+// Reads the object name that starts after the "(" at `open` in `text`. On success `close` is the position
+// of the closing ")" and `name` the name with its escapes undone.
+bool ReadObjectName(std::string_view text, std::size_t open, std::size_t& close, std::string& name,
+                    std::string& error) {
+  name.clear();
+  int depth = 0;
+  for (std::size_t pos = open + 1; pos < text.size(); ++pos) {
+    const char c = text[pos];
+    if (c == '\\') {
+      if (pos + 1 >= text.size()) break;
+      name += text[++pos];
+      continue;
+    }
+    if (c == ')') {
+      if (depth == 0) {
+        close = pos;
+        return true;
+      }
+      --depth;
+    } else if (c == '(') {
+      ++depth;
+    }
+    name += c;
+  }
+  error = "unterminated object name in " + Quote(text.substr(open > 40 ? open - 40 : 0));
+  return false;
+}
+
+// A copy of `text` in which every character of an object name (from its "(" to its ")") is '#', so that
+// the ':' and '/' of names do not count as separators. Fails for an unterminated name.
+bool ShadowObjectNames(std::string_view text, std::string& shadow, std::string& error) {
+  shadow.assign(text);
+  std::size_t pos = text.find('(');
+  while (pos != std::string_view::npos) {
+    std::size_t close = 0;
+    std::string name;
+    if (!ReadObjectName(text, pos, close, name, error)) return false;
+    for (std::size_t i = pos; i <= close; ++i) shadow[i] = '#';
+    pos = text.find('(', close + 1);
+  }
+  return true;
+}
+
+// Parses one "Name[.offset...][(object name)]" element. An empty element is allowed only where
+// `allow_empty` is set.
 bool ParsePart(std::string_view text, bool allow_empty, MonikerPart& part, std::string& error) {
   part = MonikerPart();
   if (text.empty()) {
@@ -53,6 +97,17 @@ bool ParsePart(std::string_view text, bool allow_empty, MonikerPart& part, std::
   part.SetName(Text(text.substr(0, pos)));
   int n = 0;
   while (pos < text.size()) {
+    if (text[pos] == '(') {
+      std::size_t close = 0;
+      std::string object_name;
+      if (!ReadObjectName(text, pos, close, object_name, error)) return false;
+      if (close + 1 != text.size()) {
+        error = "unexpected text after the object name in " + Quote(text);
+        return false;
+      }
+      part.SetObjectName(Text(std::move(object_name)));
+      return true;
+    }
     if (text[pos] != '.') {
       error = "unexpected character '" + std::string(1, text[pos]) + "' in " + Quote(text);
       if (static_cast<unsigned char>(text[pos]) < 0x20) error = "control character in " + Quote(text);
@@ -63,7 +118,7 @@ bool ParsePart(std::string_view text, bool allow_empty, MonikerPart& part, std::
       error = "more than a number and three indexes in " + Quote(text);
       return false;
     }
-    std::size_t end = text.find('.', pos);
+    std::size_t end = text.find_first_of(".(", pos);
     if (end == std::string_view::npos) end = text.size();
     std::string_view field = text.substr(pos, end - pos);
     if (field == "[]") {
@@ -174,11 +229,36 @@ Text MonikerPart::ToText(bool filled) const {
       out += std::to_string(values_[i]);
     }
   }
+  if (has_object_name_) {
+    out += '(';
+    out += EscapeObjectName(object_name_.str()).str();
+    out += ')';
+  }
+  return Text(std::move(out));
+}
+
+Text MonikerPart::EscapeObjectName(std::string_view name) {
+  int depth = 0;
+  bool balanced = true;
+  for (char c : name) {
+    if (c == '(') ++depth;
+    if (c == ')' && --depth < 0) balanced = false;
+  }
+  balanced = balanced && depth == 0;
+  std::string out;
+  out.reserve(name.size() + 2);
+  for (char c : name) {
+    if (c == '\\' || (!balanced && (c == '(' || c == ')'))) out += '\\';
+    out += c;
+  }
   return Text(std::move(out));
 }
 
 bool MonikerPart::operator==(const MonikerPart& other) const {
   if (!EqualNoCase(name_.str(), other.name_.str()) || n_offsets_ != other.n_offsets_) return false;
+  if (has_object_name_ != other.has_object_name_ ||
+      !EqualNoCase(object_name_.str(), other.object_name_.str()))
+    return false;
   for (int i = 0; i < n_offsets_; ++i) {
     if (flexible_[i] != other.flexible_[i]) return false;
     if (!flexible_[i] && values_[i] != other.values_[i]) return false;
@@ -213,13 +293,22 @@ bool VarDescription::Parse(std::string_view moniker) {
     out.absolute_ = true;
     rest.remove_prefix(1);
   }
+  // Separators are looked for outside object names only: in a copy with the names blanked out.
+  std::string shadow_text;
+  if (!ShadowObjectNames(rest, shadow_text, error)) {
+    parse_error_ = Text("invalid moniker " + Quote(moniker) + ": " + error);
+    return false;
+  }
+  const std::string_view shadow_rest = shadow_text;
   // The variable part follows the last ':'; without a ':' the text is a variable part alone, or an object
   // path when it has a '/'.
   std::string_view object_text;
+  std::string_view object_shadow;
   std::string_view variable_text;
-  const std::size_t last_colon = rest.rfind(':');
+  const std::size_t last_colon = shadow_rest.rfind(':');
   if (last_colon != std::string_view::npos) {
     object_text = rest.substr(0, last_colon);
+    object_shadow = shadow_rest.substr(0, last_colon);
     variable_text = rest.substr(last_colon + 1);
     if (object_text.empty()) {
       out.leading_colon_ = true;
@@ -228,18 +317,21 @@ bool VarDescription::Parse(std::string_view moniker) {
       if (object_text.front() == ':') {
         out.leading_colon_ = true;
         object_text.remove_prefix(1);
+        object_shadow.remove_prefix(1);
       }
       if (!object_text.empty() && object_text.back() == ':') {
         out.doubled_colon_ = true;
         object_text.remove_suffix(1);
+        object_shadow.remove_suffix(1);
       }
       if (object_text.empty()) error = "a doubled colon needs an object path before it";
     }
-    if (error.empty() && variable_text.find('/') != std::string_view::npos) {
+    if (error.empty() && shadow_rest.substr(last_colon + 1).find('/') != std::string_view::npos) {
       error = "the variable part " + Quote(variable_text) + " may not contain '/'";
     }
-  } else if (rest.find('/') != std::string_view::npos) {
+  } else if (shadow_rest.find('/') != std::string_view::npos) {
     object_text = rest;
+    object_shadow = shadow_rest;
   } else {
     variable_text = rest;
   }
@@ -248,7 +340,7 @@ bool VarDescription::Parse(std::string_view moniker) {
     std::size_t pos = 0;
     char separator = '/';
     while (error.empty()) {
-      const std::size_t next = object_text.find_first_of("/:", pos);
+      const std::size_t next = object_shadow.find_first_of("/:", pos);
       std::string_view element =
           object_text.substr(pos, next == std::string_view::npos ? std::string_view::npos : next - pos);
       MonikerPart part;
@@ -294,6 +386,17 @@ VarDescription VarDescription::GetVariablePart() const {
   out.variable_ = variable_;
   out.type_ = type_;
   out.leading_colon_ = true;
+  return out;
+}
+
+VarDescription VarDescription::GetRestOfPath() const {
+  if (path_.empty()) return *this;
+  if (path_.size() == 1) return GetVariablePart();
+  VarDescription out = *this;
+  out.absolute_ = false;
+  out.leading_colon_ = false;
+  out.path_.erase(out.path_.begin());
+  out.separators_.erase(out.separators_.begin());
   return out;
 }
 

@@ -15,6 +15,16 @@
 //   ":MaterialStream.300.[]"                    a whole array of attachments ("[]" is a flexible index)
 //   "MwvEstFlowUnit", "View", "MyOwner/..."     name-only parts
 //   ":Any"                                      the wildcard attachment definition
+//   "StreamObject.400(Feed 1)"                  an object named by its name, after the offsets
+//   "UnitOpObject.400(Mixer (2))/FlowSheetObject.400(Tee\(A):Pressure.501"
+//                                               names in a path (the second name is "Tee(A")
+//
+// An object name stands in parentheses after the part's offsets (or right after its class name). It may
+// hold any character, ":" and "/" included. Inside it, a backslash takes the next character as it is, and
+// parentheses that are not escaped must balance: "(" opens, and ")" closes the innermost open one, the
+// last closing the name. A name is written as it stands, with "\\" for each backslash, when its own
+// parentheses balance; otherwise every "(" and ")" of it is written "\(" and "\)". Nothing may follow
+// the closing parenthesis within the part.
 //
 // Also read, and written back as they were: ":" before an object path (":ControlValve.500:Percent.200"),
 // ":" between attachments ("A.1:B.2:Pressure.501") and a doubled colon before the variable part
@@ -46,7 +56,22 @@ class MonikerPart {
 
   const Text& Name() const { return name_; }
   void SetName(Text name) { name_ = std::move(name); }
-  bool IsEmpty() const { return name_.IsEmpty() && n_offsets_ == 0; }
+  bool IsEmpty() const { return name_.IsEmpty() && n_offsets_ == 0 && !has_object_name_; }
+
+  // The object name written in parentheses after the offsets ("StreamObject.400(Feed)"). A part may name
+  // an empty object name ("X.400()"), which differs from having none.
+  bool HasObjectName() const { return has_object_name_; }
+  const Text& ObjectName() const { return object_name_; }
+  void SetObjectName(Text name) {
+    object_name_ = std::move(name);
+    has_object_name_ = true;
+  }
+  void ClearObjectName() {
+    object_name_ = Text();
+    has_object_name_ = false;
+  }
+  // The object name as a moniker writes it between its parentheses (escaped as described above).
+  static Text EscapeObjectName(std::string_view name);
 
   // Number of offsets written (0 = name only, 1 = number, 2..4 = number and indexes).
   int NOffsets() const { return n_offsets_; }
@@ -62,10 +87,12 @@ class MonikerPart {
   void FillRunning(const std::vector<int>& values);
   void ClearRunning();
 
-  // The text of the part: "Name.500.0", "Name.300.[]"; `filled` writes filled running values instead of "[]".
+  // The text of the part: "Name.500.0", "Name.300.[]", "Name.400(Feed)"; `filled` writes filled running
+  // values instead of "[]".
   Text ToText(bool filled = false) const;
 
-  bool operator==(const MonikerPart& other) const;  // name compared without regard to case
+  // Class and object names compared without regard to case.
+  bool operator==(const MonikerPart& other) const;
 
  private:
   Text name_;
@@ -73,6 +100,8 @@ class MonikerPart {
   std::array<int, kMaxOffsets> values_{};
   std::array<bool, kMaxOffsets> flexible_{};
   std::array<bool, kMaxOffsets> filled_{};
+  bool has_object_name_ = false;
+  Text object_name_;
 };
 
 class VarDescription {
@@ -154,7 +183,14 @@ class VarDescription {
   bool AddressesSelf() const { return path_.empty(); }
   bool IsAbsolute() const { return absolute_; }
   // The wildcard attachment definition ":Any" (any number).
-  bool IsAny() const { return path_.empty() && variable_.Name() == "Any" && variable_.NOffsets() == 0; }
+  bool IsAny() const {
+    return path_.empty() && variable_.Name() == "Any" && variable_.NOffsets() == 0 &&
+           !variable_.HasObjectName();
+  }
+  // What remains behind the first element of the object path: the rest of the path with the variable
+  // part, or the variable part alone (":Pressure.501") when the path has one element. A description
+  // without an object path gives a copy of itself.
+  VarDescription GetRestOfPath() const;
 
   // The dimensions of the first flexible index on the way to the variable: walking the object path from
   // `object` (the case for an absolute description) through `AttachedObject`, the object that holds the

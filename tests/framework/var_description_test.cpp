@@ -141,6 +141,17 @@ const BadCase kBadCases[] = {
     {"ControlByte", ":Temp\x01.500", "control character"},
     {"LoneMinus", ":Index.-", "not a number"},
     {"PathWithoutName", ".500:Temperature", "start with a letter"},
+    {"UnterminatedName", "X.400(", "unterminated object name"},
+    {"TextAfterName", "X.400(a)b", "after the object name"},
+    {"OffsetAfterName", "X.400(a).1", "after the object name"},
+    {"UnbalancedOpening", "X.400(a(b)", "unterminated object name"},
+    {"UnbalancedClosing", "X.400(a))", "after the object name"},
+    {"BackslashAtEnd", "X.400(a\\", "unterminated object name"},
+    {"NameWithoutNumber", "X.(a)", "empty number or index"},
+    {"LoneClosing", ":Temperature.500)", "neither an integer"},
+    {"NamedPathEndsInSlash", "X.400(a)/", "empty attachment"},
+    {"NameBeforeClass", "(a):Pressure.501", "start with a letter"},
+    {"UnterminatedInPath", "A.1(x/B.2:Pressure.501", "unterminated object name"},
 };
 
 void PrintTo(const BadCase& c, std::ostream* os) { *os << '"' << c.moniker << '"'; }
@@ -158,6 +169,99 @@ TEST_P(VarDescriptionBadMonikerTest, FailsWithMessage) {
 
 INSTANTIATE_TEST_SUITE_P(Errors, VarDescriptionBadMonikerTest, ::testing::ValuesIn(kBadCases),
                          [](const auto& info) { return std::string(info.param.label); });
+
+// ---------------------------------------------------------------------------------------------------------
+// Object names in parentheses after the offsets.
+
+struct ObjectNameCase {
+  const char* label;
+  const char* moniker;
+  int path_length;
+  const char* object_name;  // of the first object part, else of the variable part
+  const char* rebuilt;      // the moniker as written back
+};
+
+const ObjectNameCase kObjectNameCases[] = {
+    {"Member", "StreamObject.400(Feed)", 0, "Feed", "StreamObject.400(Feed)"},
+    {"MemberWithVariable", "UnitOpObject.400(Mixer 1):Temperature.500", 1, "Mixer 1",
+     "UnitOpObject.400(Mixer 1):Temperature.500"},
+    {"SeparatorsInNames", "FlowShtObject.400(Sub/A:B.c)/StreamObject.400(x:y):Pressure.501", 2, "Sub/A:B.c",
+     "FlowShtObject.400(Sub/A:B.c)/StreamObject.400(x:y):Pressure.501"},
+    {"BalancedParentheses", "WorkSheetObject.400(Page (2))", 0, "Page (2)", "WorkSheetObject.400(Page (2))"},
+    {"EscapedOpening", "StreamObject.400(Tee\\(A)", 0, "Tee(A", "StreamObject.400(Tee\\(A)"},
+    {"EscapedBackslash", "StreamObject.400(a\\\\b)", 0, "a\\b", "StreamObject.400(a\\\\b)"},
+    {"NeedlessEscapeDropped", "StreamObject.400(\\F\\(x\\))", 0, "F(x)", "StreamObject.400(F(x))"},
+    {"EmptyName", "StreamObject.400()", 0, "", "StreamObject.400()"},
+    {"WithoutNumber", "StreamObject(Feed)", 0, "Feed", "StreamObject(Feed)"},
+    {"AfterIndex", "FlowShtObject.402.1(Filter 2)", 0, "Filter 2", "FlowShtObject.402.1(Filter 2)"},
+    {"AbsoluteWithDoubledColon", "/FlowSht.400(a::b)::Boolean.316", 1, "a::b",
+     "/FlowSht.400(a::b)::Boolean.316"},
+};
+
+void PrintTo(const ObjectNameCase& c, std::ostream* os) { *os << '"' << c.moniker << '"'; }
+
+class VarDescriptionObjectNameTest : public ::testing::TestWithParam<ObjectNameCase> {};
+
+TEST_P(VarDescriptionObjectNameTest, ReadsAndWritesTheName) {
+  const ObjectNameCase& c = GetParam();
+  VarDescription d;
+  ASSERT_TRUE(d.Parse(c.moniker)) << d.ParseError().str();
+  EXPECT_EQ(static_cast<int>(d.ObjectPath().size()), c.path_length);
+  const MonikerPart& part = d.HasObjectPart() ? d.ObjectPath().front() : d.VariablePart();
+  EXPECT_TRUE(part.HasObjectName());
+  EXPECT_EQ(part.ObjectName().str(), c.object_name);
+  EXPECT_EQ(d.GetMoniker().str(), c.rebuilt);
+  VarDescription again(d.GetMoniker().str());
+  EXPECT_TRUE(again.IsEqual(d));
+  EXPECT_EQ(again.GetMoniker().str(), c.rebuilt);
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, VarDescriptionObjectNameTest, ::testing::ValuesIn(kObjectNameCases),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+// Any name, written by the part, reads back byte for byte, alone and inside a path.
+class VarDescriptionObjectNameRoundTripTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(VarDescriptionObjectNameRoundTripTest, NameComesBackUnchanged) {
+  const std::string name = GetParam();
+  MonikerPart part(Text("StreamObject"));
+  part.SetOffset(0, 400);
+  part.SetObjectName(Text(name));
+  VarDescription alone;
+  ASSERT_TRUE(alone.Parse(part.ToText().str())) << alone.ParseError().str();
+  EXPECT_EQ(alone.VariablePart().ObjectName().str(), name);
+  const std::string path = "FlowShtObject.400(" + MonikerPart::EscapeObjectName(name).str() + ")/" +
+                           part.ToText().str() + ":Pressure.501";
+  VarDescription nested;
+  ASSERT_TRUE(nested.Parse(path)) << nested.ParseError().str();
+  ASSERT_EQ(nested.ObjectPath().size(), 2u);
+  EXPECT_EQ(nested.ObjectPath()[0].ObjectName().str(), name);
+  EXPECT_EQ(nested.ObjectPath()[1].ObjectName().str(), name);
+  EXPECT_EQ(nested.ClassName().str(), "Pressure");
+  EXPECT_EQ(nested.GetMoniker().str(), path);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, VarDescriptionObjectNameRoundTripTest,
+                         ::testing::Values("Feed", "Mixer 1", "a.b:c/d", "(", ")", ")(", "a(b)c", "((x)",
+                                           "\\", "a\\(", "", "x)y(z", "trailing\\", " blanks ", "1.5",
+                                           "::", "//", "[]", "a)b"));
+
+TEST(VarDescriptionTest, NamesCompareWithoutRegardToCase) {
+  EXPECT_TRUE(VarDescription("StreamObject.400(Feed)").IsEqual(VarDescription("streamobject.400(FEED)")));
+  EXPECT_FALSE(VarDescription("StreamObject.400(Feed)").IsEqual(VarDescription("StreamObject.400(Feed2)")));
+  EXPECT_FALSE(VarDescription("StreamObject.400(Feed)").IsEqual(VarDescription("StreamObject.400")));
+  EXPECT_FALSE(VarDescription("StreamObject.400()").IsEqual(VarDescription("StreamObject.400")));
+  EXPECT_FALSE(VarDescription("A.1(x):Pressure.501").IsEqual(VarDescription("A.1(y):Pressure.501")));
+}
+
+TEST(VarDescriptionTest, RestOfPathKeepsNames) {
+  const VarDescription d("A.1(x:y)/B.2(z/w):Pressure.501");
+  const VarDescription rest = d.GetRestOfPath();
+  EXPECT_EQ(rest.GetMoniker().str(), "B.2(z/w):Pressure.501");
+  EXPECT_EQ(rest.GetRestOfPath().GetMoniker().str(), ":Pressure.501");
+  EXPECT_EQ(VarDescription(":Pressure.501").GetRestOfPath().GetMoniker().str(), ":Pressure.501");
+  EXPECT_EQ(VarDescription("A.1:B.2:Pressure.501").GetRestOfPath().GetMoniker().str(), "B.2:Pressure.501");
+}
 
 // ---------------------------------------------------------------------------------------------------------
 // Offsets, types and running indexes.
