@@ -21,6 +21,7 @@
 #include "framework/messages.h"
 #include "framework/name_compare.h"
 #include "framework/questions.h"
+#include "framework/settings.h"
 #include "framework/tasks.h"
 #include "framework/variable_types.h"
 
@@ -882,6 +883,14 @@ const ObjectTypeInfo* TypeFromToken(const Text& token) {
 
 }  // namespace
 
+void FlowSheet::FixPFDAfterOpInsert(FlowSheetObject* object) {
+  if (object == nullptr || !object->MaterialTransferObject()) return;
+  // The drawing gets two turns to show the new icon; making room beside it needs the drawing's icon
+  // positions, which this engine does not keep (it draws no flowsheet).
+  WaitForTurn(0);
+  WaitForTurn(0);
+}
+
 bool FlowSheet::Message(const Text& command) {
   Text rest = command;
   const Text word = rest.Token();
@@ -910,7 +919,21 @@ bool FlowSheet::Message(const Text& command) {
       last_created_ = nullptr;
       return false;
     }
-    if (word.EqualsNoCase("CreateAndView")) object->View();
+    // Views: a stream only when asked and new streams are shown; a plain column and any other template
+    // operation always; everything else when asked.
+    const bool asked = word.EqualsNoCase("CreateAndView") ||
+                       (word.EqualsNoCase("CreateFromPFD") && type->Name().EqualsNoCase("MLEUnitOpObject"));
+    bool show = asked;
+    if (object->IsA("StreamObject")) {
+      show = asked && GetConfigData("StreamNewView", 0.0) != 0.0;
+    } else if (type->Name().EqualsNoCase("ColumnOpObject")) {
+      show = true;
+    } else if (type->IsA("PrebuiltColumnFilterType")) {
+      show = asked;
+    } else if (type->IsA(type_names::kTemplateBaseOp)) {
+      show = true;
+    }
+    if (show) object->View();
     if (object->IntegratorRunning()) {
       DynamicFlowSheetSolver* dyn = object->DynamicSolver();
       const bool transfer = object->MaterialTransferObject() || type->IsA("SpreadSheetOpObject");
@@ -921,8 +944,19 @@ bool FlowSheet::Message(const Text& command) {
       }
       if (dyn != nullptr) dyn->FlagStructureChange(true);
     }
+    // With automatic attachment on, the new object is attached at once (there is no drawing window to
+    // tell first).
+    if (word.EqualsNoCase("CreateAndView") && ac_mode_ != kNoAutoCreate) Message("DoAutoConnect");
     if (FlowSheetSolver* solver = Solver()) solver->SolveTask();
     return true;
+  }
+  if (word.EqualsNoCase("DoAutoConnect")) return DoAutoConnect();
+  if (word.EqualsNoCase("PFDFSOJustCreated")) {
+    if (ac_mode_ != kNoAutoCreate && last_created_ != nullptr && pfd_fix_pending_) {
+      FixPFDAfterOpInsert(last_created_);
+    }
+    pfd_fix_pending_ = false;
+    return SolvableObject::Message(command);
   }
   if (word.EqualsNoCase("CancelSelectedObjectType")) {
     picked_type_ = nullptr;

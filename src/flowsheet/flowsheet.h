@@ -400,6 +400,8 @@ class FlowSheet : public SolvableObject, public ObjectManager, public TopologyMa
   // Set by a recall whose file did not ask to skip the case's bookkeeping: the fix-up lists the flowsheet
   // with its case.
   bool list_with_case_at_fix_up_ = false;
+  // After an operation was inserted: gives the drawing its turns to show it (a material-transfer object only).
+  void FixPFDAfterOpInsert(FlowSheetObject* object);
   // Releases the solver from the case's main and active slots.
   void ForgetSolver();
   // Held and owned by this flowsheet's object manager.

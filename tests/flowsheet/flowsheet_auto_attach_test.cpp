@@ -137,6 +137,49 @@ TEST_F(FlowSheetAutoAttachTest, ACancelStopsAfterTheFirstHookAndIsCleared) {
   EXPECT_EQ(main_->IsPreferredProduct(), product_);
 }
 
+// The creation commands and automatic attachment: "CreateAndView" attaches the new operation at once while
+// automatic attachment is on, "Create" leaves that to a later "DoAutoConnect".
+TEST_F(FlowSheetAutoAttachTest, CreateAndViewAttachesTheNewOperationAtOnce) {
+  struct Case {
+    const char* command;
+    bool attached;
+    bool viewed;
+  };
+  for (const Case& c : {Case{"CreateAndView FsAutoRecorderObject OP", true, true},
+                        Case{"Create FsAutoRecorderObject OP", false, false}}) {
+    SCOPED_TRACE(c.command);
+    main_->SetACMode(FlowSheet::kAttachDownstream);
+    main_->SetPreferredFeed(feed_);
+    ASSERT_TRUE(main_->Message(c.command));
+    auto* op = dynamic_cast<HookRecorder*>(main_->LastObjectCreated());
+    ASSERT_NE(op, nullptr);
+    EXPECT_EQ(!op->calls.empty(), c.attached);
+    EXPECT_EQ(!op->ViewCalls().empty(), c.viewed);
+    if (!c.attached) {
+      ASSERT_TRUE(main_->Message("DoAutoConnect"));
+      EXPECT_FALSE(op->calls.empty());
+    }
+    ASSERT_TRUE(main_->DestroyHeldObject(*op));
+  }
+}
+
+TEST_F(FlowSheetAutoAttachTest, ANewStreamIsNotViewedUnlessNewStreamsAreShown) {
+  ASSERT_TRUE(main_->Message("CreateAndView FsAutoStreamObject S"));
+  FlowSheetObject* stream = main_->LastObjectCreated();
+  ASSERT_NE(stream, nullptr);
+  EXPECT_TRUE(stream->ViewCalls().empty());
+}
+
+TEST_F(FlowSheetAutoAttachTest, DoAutoConnectWithAttachmentOffDoesNothing) {
+  main_->SetACMode(FlowSheet::kNoAutoCreate);
+  ASSERT_TRUE(main_->Message("Create FsAutoRecorderObject OP"));
+  auto* op = dynamic_cast<HookRecorder*>(main_->LastObjectCreated());
+  ASSERT_NE(op, nullptr);
+  EXPECT_TRUE(main_->Message("DoAutoConnect"));
+  EXPECT_TRUE(op->calls.empty());
+  EXPECT_EQ(main_->GetACMode(), FlowSheet::kNoAutoCreate);
+}
+
 }  // namespace
 }  // namespace vexor::testing
 
