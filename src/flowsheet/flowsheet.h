@@ -278,7 +278,7 @@ class FlowSheet : public SolvableObject, public ObjectManager, public TopologyMa
   // The entries of Enum 400: the object types the unit-operation factory offers below the first palette
   // selection type (value the type code, label the display name); none for a user-operation palette while
   // the case has no local user-operation types. False (no entries) for any other variable.
-  bool GetEnumInfo(const VarDescription& desc, std::vector<EnumEntry>& entries) const;
+  bool GetEnumInfo(const VarDescription& desc, std::vector<EnumEntry>& entries) override;
 
   // ---- palettes and selections
   // The palettes whose open flags are Boolean 406, 407, 410, 418, 419, 421 and 425, in that order.
@@ -400,7 +400,8 @@ class FlowSheet : public SolvableObject, public ObjectManager, public TopologyMa
   // Set by a recall whose file did not ask to skip the case's bookkeeping: the fix-up lists the flowsheet
   // with its case.
   bool list_with_case_at_fix_up_ = false;
-  // After an operation was inserted: gives the drawing its turns to show it (a material-transfer object only).
+  // After an operation was inserted: gives the drawing its turns to show it (a material-transfer object
+  // only).
   void FixPFDAfterOpInsert(FlowSheetObject* object);
   // Releases the solver from the case's main and active slots.
   void ForgetSolver();

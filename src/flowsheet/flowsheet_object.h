@@ -141,7 +141,7 @@ class FlowSheetObject : public SolvableObject {
   // The enumeration of the selection variable 400: "None" (-32767) and the type's variable sets that have
   // a variable of kind above 15 on the type, valued by their position in the type's list. False (no
   // enumeration of this class) for other variables or a type without variable sets.
-  virtual bool GetEnumInfo(const VarDescription& desc, std::vector<EnumEntry>& entries);
+  bool GetEnumInfo(const VarDescription& desc, std::vector<EnumEntry>& entries) override;
   // ExtraData 460.k: the variable type of correlation k; otherwise the base's.
   VariableType GetEDVarType(const VarDescription& desc) override;
   // Object-inspector items (kind 16: "FindObjInPFD") and the columns of the matrix views

@@ -104,16 +104,31 @@ int FilterIndex(const MonikerPart& part) { return part.NOffsets() > 1 ? part.Off
 // The rest of a moniker behind its first object part, resolved by `found`.
 Viewable* FollowRest(Viewable* found, const VarDescription& desc) {
   if (found == nullptr || !desc.HasObjectPart()) return found;
-  const std::string moniker = desc.GetMoniker().str();
-  const std::size_t start = !moniker.empty() && (moniker[0] == ':' || moniker[0] == '/') ? 1 : 0;
-  const std::size_t colon = moniker.find(':', start);
-  if (colon == std::string::npos) return found;
-  const VarDescription rest(std::string_view(moniker).substr(colon));
+  const VarDescription rest = desc.GetRestOfPath();
   if (desc.ObjectPath().size() > 1 ||
       (rest.HasVariablePart() && rest.VarDescType() == VarDescription::kKindObject)) {
     return found->AttachedObject(rest);
   }
   return found;
+}
+
+// The objects of `list` that the part names (without regard to case); the whole list when it names none.
+std::vector<Viewable*> KeepNamed(std::vector<Viewable*> list, const MonikerPart& part) {
+  if (part.HasObjectName()) {
+    const std::string& name = part.ObjectName().str();
+    std::erase_if(list, [&name](const Viewable* object) {
+      return object == nullptr || !SameNameNoCase(object->GetName().str(), name);
+    });
+  }
+  return list;
+}
+
+// The moniker "Kind.400(name)".
+Text NamedMoniker(const char* kind, const Text& name) {
+  MonikerPart part{Text(kind)};
+  part.SetOffset(0, 400);
+  part.SetObjectName(name);
+  return part.ToText();
 }
 
 template <class T>
@@ -366,7 +381,7 @@ void FlowSheet::Specify(const VarDescription& desc, double value) {
   SolvableObject::Specify(desc, value);
 }
 
-bool FlowSheet::GetEnumInfo(const VarDescription& desc, std::vector<EnumEntry>& entries) const {
+bool FlowSheet::GetEnumInfo(const VarDescription& desc, std::vector<EnumEntry>& entries) {
   entries.clear();
   if (desc.HasObjectPart() || desc.Type() != kVarEnum || desc.Number() != 400) return false;
   const ObjectTypeInfo* palette = palette_types_[0];
@@ -442,7 +457,7 @@ Text FlowSheet::AttachedName(const Viewable* object) {
     } else if (member->IsA("UnitOpObject") && !member->IsA("FeederBlockObject")) {
       kind = "UnitOpObject";
     }
-    return Text(kind) + ".400(" + member->GetName().str() + ")";
+    return NamedMoniker(kind, member->GetName());
   }
   if (object != nullptr && object == solver_) return "SolverObject.400";
   if (object != nullptr && object == GetFluidPkg()) return "CompListObject.400";
@@ -468,6 +483,7 @@ std::vector<Viewable*> AsViewables(const std::vector<FlowSheetObject*>& list) {
 }  // namespace
 
 std::optional<std::vector<Viewable*>> FlowSheet::IndexedObjects(const VarDescription& desc) const {
+  // With an object name, each list keeps the objects of that name only (KeepNamed).
   const MonikerPart& part = FirstPart(desc);
   const int number = part.Offset(0);
   const std::string& name = part.Name().str();
@@ -481,16 +497,16 @@ std::optional<std::vector<Viewable*>> FlowSheet::IndexedObjects(const VarDescrip
                                   : this;
       from->BuildObjectList(list, palette_types_[1], true);
     }
-    return AsViewables(list);
+    return KeepNamed(AsViewables(list), part);
   }
   if (SameNameNoCase(name, "FlowShtObject") && (number == 400 || number == 700)) {
     const std::vector<FlowSheet*> subs = SubFlowSheets();
-    return std::vector<Viewable*>(subs.begin(), subs.end());
+    return KeepNamed(std::vector<Viewable*>(subs.begin(), subs.end()), part);
   }
   if (SameNameNoCase(name, "FlowShtObject") && number == 402) {
     std::vector<FlowSheetObject*> list;
     BuildObjectList(list, FindObjectType("UnitOpFilterType"), false);
-    return AsViewables(list);
+    return KeepNamed(AsViewables(list), part);
   }
   if (const ObjectTypeInfo* type = FindObjectType(name); type != nullptr && type->IsA(type_names::kUtility)) {
     if (number != 400 && number != 499) return std::nullopt;
@@ -500,7 +516,7 @@ std::optional<std::vector<Viewable*>> FlowSheet::IndexedObjects(const VarDescrip
     if (!type->IsExactly(type_names::kUtility)) {
       std::erase_if(utilities, [type](const Viewable* u) { return !u->IsA(type); });
     }
-    return utilities;
+    return KeepNamed(std::move(utilities), part);
   }
   if (const ObjectTypeInfo* type = MemberTypeOfPart(part)) {
     if (number != 400 && number != 701 && number != 499) return std::nullopt;
@@ -512,7 +528,7 @@ std::optional<std::vector<Viewable*>> FlowSheet::IndexedObjects(const VarDescrip
     std::vector<FlowSheetObject*> list;
     BuildObjectList(list, search, number == 499);
     if (opt) std::erase_if(list, [](const FlowSheetObject* o) { return !IsCountedOptObject(o); });
-    return AsViewables(list);
+    return KeepNamed(AsViewables(list), part);
   }
   return std::nullopt;
 }

@@ -3,7 +3,6 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
-
 #include <mutex>
 
 #include "framework/empty.h"
@@ -40,7 +39,8 @@ int ConvertTextToEnum(const char* text, std::span<const EnumLabel> visible_entri
     if (label.EqualsNoCase(entry.label)) return entry.value;
   }
   double number = TextToNumber(Text(text));
-  if (std::isnan(number) || number >= 2147483647.0 || number <= -2147483648.0) return static_cast<int>(kEmpty);
+  if (std::isnan(number) || number >= 2147483647.0 || number <= -2147483648.0)
+    return static_cast<int>(kEmpty);
   return static_cast<int>(number);
 }
 
@@ -84,12 +84,15 @@ std::vector<EnumEntry> EntriesFor(Viewable* object, const char* moniker) {
     std::lock_guard lock(h.mutex);
     lookup = h.lookup;
   }
-  if (!lookup || object == nullptr) return {};
+  if (object == nullptr) return {};
   Text variable(moniker ? moniker : "");
   Viewable* target = ResolveMonikerTarget(variable, object);
   VarDescription desc;
   if (target == nullptr || !desc.Parse(variable.str())) return {};
-  return lookup(target, desc);
+  if (lookup) return lookup(target, desc);
+  std::vector<EnumEntry> entries;
+  if (!target->GetEnumInfo(desc, entries)) entries.clear();
+  return entries;
 }
 
 std::vector<EnumLabel> Labels(const std::vector<EnumEntry>& entries) {

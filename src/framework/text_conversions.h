@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "framework/enum_entry.h"
 #include "framework/text.h"
 
 namespace vexor {
@@ -64,15 +65,10 @@ inline Text EnumToText(int value, std::span<const EnumLabel> visible_entries) {
 // target that cannot be found falls back to `object` (which may be null).
 Viewable* ResolveMonikerTarget(Text& moniker, Viewable* object);
 
-// One visible entry of an object's enumeration variable, as the enumeration lookup gives it.
-struct EnumEntry {
-  int value;
-  Text label;
-};
-
 // Gives the visible entries (entry count less hidden ones, in order) of the enumeration of the variable
-// `desc` of `object`; empty when the variable has no enumeration. Set once by the layer that knows the
-// objects' enumerations; without one, every variable counts as having none.
+// `desc` of `object`; empty when the variable has no enumeration. Without a lookup set (or after setting
+// an empty one) the object itself is asked (Viewable::GetEnumInfo); a lookup replaces that, for example in
+// a test.
 using EnumerationLookup = std::function<std::vector<EnumEntry>(Viewable* object, const VarDescription& desc)>;
 void SetEnumerationLookup(EnumerationLookup lookup);
 

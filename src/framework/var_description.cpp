@@ -397,6 +397,7 @@ VarDescription VarDescription::GetRestOfPath() const {
   out.leading_colon_ = false;
   out.path_.erase(out.path_.begin());
   out.separators_.erase(out.separators_.begin());
+  out.has_colon_ = true;  // "B.2:" stays an object path even without a variable part
   return out;
 }
 

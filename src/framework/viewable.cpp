@@ -230,6 +230,11 @@ Viewable* Viewable::AttachedObject(const VarDescription& desc) {
 
 Text Viewable::AttachedName(const Viewable*) { return Text(); }
 
+bool Viewable::GetEnumInfo(const VarDescription&, std::vector<EnumEntry>& entries) {
+  entries.clear();
+  return false;
+}
+
 bool Viewable::GetAttachableObjects(const VarDescription&, AttachableObjects&) { return false; }
 
 Viewable* Viewable::GetVariableAttachment(const VarDescription&) { return nullptr; }

@@ -18,6 +18,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "framework/enum_entry.h"
 #include "framework/object_type_info.h"
 #include "framework/text.h"
 #include "framework/var_description.h"
@@ -193,6 +194,9 @@ class Viewable {
   virtual Viewable* AttachedObject(const VarDescription& desc);
   // The moniker under which this object reaches `object`: empty.
   virtual Text AttachedName(const Viewable* object);
+  // The visible entries (value and label, in order) of the enumeration variable `desc`; false when the
+  // variable has no enumeration. The base knows none: it empties `entries` and answers false.
+  virtual bool GetEnumInfo(const VarDescription& desc, std::vector<EnumEntry>& entries);
   // Offers no candidates (false).
   virtual bool GetAttachableObjects(const VarDescription& desc, AttachableObjects& objects);
   // The object attached at the variable: null.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <memory>
 #include <string>
 #include <vector>
@@ -588,6 +589,74 @@ TEST_F(FlowSheetVariablesTest, NamesOfHeldObjectsResolveBackToThem) {
   FlowSheetObject* pump = main_->CreateNewFlowObject(&kMonikerPump, "P-1");
   EXPECT_EQ(main_->AttachedName(stream), "StreamObject.400(Feed)");
   EXPECT_EQ(main_->AttachedName(pump), "UnitOpObject.400(P-1)");
+}
+
+// Members, whatever their names, are named by monikers that resolve back to them; a name in another case
+// finds them too, and a name nobody has finds nothing.
+struct MemberNameCase {
+  const char* label;
+  const char* name;
+  const char* stream_moniker;  // the moniker the flowsheet names the stream by
+};
+
+class FlowSheetMemberNameTest : public FlowSheetVariablesTest,
+                                public ::testing::WithParamInterface<MemberNameCase> {};
+
+TEST_P(FlowSheetMemberNameTest, AttachedNameResolvesBack) {
+  const MemberNameCase& c = GetParam();
+  main_->CreateNewFlowObject(&kMonikerStream, "Other");
+  FlowSheetObject* stream = main_->CreateNewFlowObject(&kMonikerStream, c.name);
+  FlowSheetObject* pump = main_->CreateNewFlowObject(&kMonikerPump, c.name);
+  ASSERT_TRUE(stream != nullptr && pump != nullptr);
+  ASSERT_EQ(stream->GetName().str(), c.name);
+  const Text stream_moniker = main_->AttachedName(stream);
+  EXPECT_EQ(stream_moniker.str(), c.stream_moniker);
+  EXPECT_EQ(At(stream_moniker.c_str()), stream);
+  EXPECT_EQ(At(main_->AttachedName(pump).c_str()), pump);
+  EXPECT_EQ(Count(stream_moniker.c_str()), 1);
+  // The name without regard to case.
+  std::string upper = c.name;
+  for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  const std::string upper_moniker = "StreamObject.400(" + MonikerPart::EscapeObjectName(upper).str() + ")";
+  EXPECT_EQ(At(upper_moniker.c_str()), stream) << upper_moniker;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, FlowSheetMemberNameTest,
+    ::testing::Values(MemberNameCase{"Plain", "Feed", "StreamObject.400(Feed)"},
+                      MemberNameCase{"Blanks", "Feed to column 2", "StreamObject.400(Feed to column 2)"},
+                      MemberNameCase{"DotsColonsSlashes", "a.b:c/d::1", "StreamObject.400(a.b:c/d::1)"},
+                      MemberNameCase{"BalancedParentheses", "Feed (2)", "StreamObject.400(Feed (2))"},
+                      MemberNameCase{"UnbalancedParentheses", "x)y(", "StreamObject.400(x\\)y\\()"},
+                      MemberNameCase{"OpeningOnly", "Tee(A", "StreamObject.400(Tee\\(A)"},
+                      MemberNameCase{"Backslash", "C:\\temp\\", "StreamObject.400(C:\\\\temp\\\\)"},
+                      MemberNameCase{"LooksLikeAnIndex", "400.1", "StreamObject.400(400.1)"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(FlowSheetVariablesTest, NamesThatNoMemberHasFindNothing) {
+  main_->CreateNewFlowObject(&kMonikerStream, "Feed");
+  EXPECT_EQ(At("StreamObject.400(Feed2)"), nullptr);
+  EXPECT_EQ(Count("StreamObject.400(Feed2)"), 0);
+  EXPECT_EQ(At("UnitOpObject.400(Feed)"), nullptr);
+  EXPECT_EQ(At("StreamObject.400()"), nullptr);
+}
+
+TEST_F(FlowSheetVariablesTest, SubFlowsheetsAndFilterObjectsByName) {
+  FlowSheetObject* owner = main_->CreateNewFlowObject(&kSubOwner, "");
+  FlowSheetObject* pump = main_->CreateNewFlowObject(&kMonikerPump, "P-1");
+  ASSERT_TRUE(owner != nullptr && pump != nullptr);
+  FlowSheet* sub = owner->GetSubFlowSheet();
+  sub->SpecifyText(VarDescription(":TagName"), Text("Sub 1/A:b"));
+  FlowSheetObject* inner = sub->CreateNewFlowObject(&kMonikerStream, "In (x:y)");
+  ASSERT_NE(inner, nullptr);
+  EXPECT_EQ(At("FlowShtObject.400(sub 1/a:B)"), sub);
+  EXPECT_EQ(At("FlowShtObject.700(Sub 1/A:b)"), sub);
+  EXPECT_EQ(At("FlowShtObject.400(Sub 2)"), nullptr);
+  EXPECT_EQ(Count("FlowShtObject.400(Sub 1/A:b)"), 1);
+  EXPECT_EQ(At("FlowShtObject.402(p-1)"), pump);
+  // Through the sub-flowsheet to its member, by the name the sub-flowsheet gives it.
+  const std::string path = "FlowShtObject.400(Sub 1/A:b)/" + sub->AttachedName(inner).str();
+  EXPECT_EQ(At(path.c_str()), inner) << path;
 }
 
 TEST(FlowSheetWorkingFlowsheetTest, OnlyTheFlowsheetTheCaseWorksInIsItsTopologyManager) {

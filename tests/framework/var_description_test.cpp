@@ -259,6 +259,7 @@ TEST(VarDescriptionTest, RestOfPathKeepsNames) {
   const VarDescription rest = d.GetRestOfPath();
   EXPECT_EQ(rest.GetMoniker().str(), "B.2(z/w):Pressure.501");
   EXPECT_EQ(rest.GetRestOfPath().GetMoniker().str(), ":Pressure.501");
+  EXPECT_EQ(VarDescription("A/B/C").GetRestOfPath().GetMoniker().str(), "B/C:");
   EXPECT_EQ(VarDescription(":Pressure.501").GetRestOfPath().GetMoniker().str(), ":Pressure.501");
   EXPECT_EQ(VarDescription("A.1:B.2:Pressure.501").GetRestOfPath().GetMoniker().str(), "B.2:Pressure.501");
 }

@@ -132,21 +132,6 @@ struct PackageObjects {
   }
 };
 
-// Installs an enumeration lookup that asks the two objects for their entries, for one test.
-class EnumerationLookupScope {
- public:
-  EnumerationLookupScope() {
-    SetEnumerationLookup([](Viewable* object, const VarDescription& desc) {
-      if (auto* sorter = dynamic_cast<PhaseSorterHelper*>(object)) return sorter->GetEnumInfo(desc);
-      if (auto* options = dynamic_cast<StabilityTest*>(object)) return options->GetEnumInfo(desc);
-      return std::vector<EnumEntry>{};
-    });
-  }
-  ~EnumerationLookupScope() { SetEnumerationLookup(nullptr); }
-  EnumerationLookupScope(const EnumerationLookupScope&) = delete;
-  EnumerationLookupScope& operator=(const EnumerationLookupScope&) = delete;
-};
-
 std::vector<std::uint8_t> Store(ObjectManager& manager) {
   QuickBinaryFile file;
   EXPECT_TRUE(file.Create());
@@ -228,11 +213,15 @@ TEST_F(PhaseSorterHelperObjectTest, OtherVariablesGoToTheFramework) {
   DimInfo dims;
   sorter.Dimensions(other, dims);
   EXPECT_EQ(dims.NDims(), 0);
-  EXPECT_TRUE(sorter.GetEnumInfo(other).empty());
+  std::vector<EnumEntry> entries{{7, Text("stale")}};
+  EXPECT_FALSE(sorter.GetEnumInfo(other, entries));
+  EXPECT_TRUE(entries.empty());
 }
 
 TEST_F(PhaseSorterHelperObjectTest, SortMethodEnumeration) {
-  const std::vector<EnumEntry> entries = sorter.GetEnumInfo(VarDescription(":Enum.300"));
+  std::vector<EnumEntry> entries;
+  Viewable& object = sorter;  // asked as the framework asks any object
+  ASSERT_TRUE(object.GetEnumInfo(VarDescription(":Enum.300"), entries));
   ASSERT_EQ(entries.size(), 2u);
   EXPECT_EQ(entries[0].value, 0);
   EXPECT_EQ(entries[0].label, Text("No Sorting"));
@@ -242,7 +231,6 @@ TEST_F(PhaseSorterHelperObjectTest, SortMethodEnumeration) {
 
 // The info callback writes the package's component names and reads the method back from its text.
 TEST_F(PhaseSorterHelperObjectTest, ParameterTreeThroughTheInfoCallbackWithEnumerationTexts) {
-  EnumerationLookupScope lookup;
   sorter.Specify(VarDescription(":Enum.300"), 1);
   sorter.Specify(VarDescription(":Boolean.300.2"), 1);
   sorter.Specify(VarDescription(":Boolean.301.1"), 1);
@@ -421,14 +409,17 @@ TEST_F(StabilityTestObjectTest, ComponentAttributesHaveOneDimensionOfTheComponen
 }
 
 TEST_F(StabilityTestObjectTest, MethodEnumeration) {
-  const std::vector<EnumEntry> entries = options.GetEnumInfo(VarDescription(":StabTestMethod.300"));
+  std::vector<EnumEntry> entries;
+  Viewable& object = options;  // asked as the framework asks any object
+  ASSERT_TRUE(object.GetEnumInfo(VarDescription(":StabTestMethod.300"), entries));
   ASSERT_EQ(entries.size(), 6u);
   const char* labels[] = {"Minimal", "Standard", "Extended", "All", "User Defined", "Package Specific"};
   for (int k = 0; k < 6; ++k) {
     EXPECT_EQ(entries[static_cast<std::size_t>(k)].value, k);
     EXPECT_EQ(entries[static_cast<std::size_t>(k)].label, Text(labels[k]));
   }
-  EXPECT_TRUE(options.GetEnumInfo(VarDescription(":Increment.300")).empty());
+  EXPECT_FALSE(options.GetEnumInfo(VarDescription(":Increment.300"), entries));
+  EXPECT_TRUE(entries.empty());
 }
 
 TEST_F(StabilityTestObjectTest, FluidPackageAttachmentIsTheOwningPackage) {
@@ -479,7 +470,6 @@ INSTANTIATE_TEST_SUITE_P(Packages, StabilityTestFirmPackageTest,
                          [](const auto& info) { return info.param == 250 ? "Air" : "Gas"; });
 
 TEST_F(StabilityTestObjectTest, ParameterTreeThroughTheInfoCallbackWithEnumerationTexts) {
-  EnumerationLookupScope lookup;
   options.Specify(VarDescription(":StabTestMethod.300"), StabilityTest::kExtended);
   options.Specify(VarDescription(":Increment.300"), 2);
   CInfoCallback* callback = options.GetInfoCallback();

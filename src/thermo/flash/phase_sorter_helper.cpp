@@ -288,9 +288,11 @@ void PhaseSorterHelper::Dimensions(const VarDescription& desc, DimInfo& dims) {
   Viewable::Dimensions(desc, dims);
 }
 
-std::vector<EnumEntry> PhaseSorterHelper::GetEnumInfo(const VarDescription& desc) const {
-  if (!Names(desc, "Enum", 300)) return {};
-  return {{0, FindString("PhaseSort-NoSorting")}, {1, FindString("PhaseSort-PrimaryComponents")}};
+bool PhaseSorterHelper::GetEnumInfo(const VarDescription& desc, std::vector<EnumEntry>& entries) {
+  entries.clear();
+  if (!Names(desc, "Enum", 300)) return false;
+  entries = {{0, FindString("PhaseSort-NoSorting")}, {1, FindString("PhaseSort-PrimaryComponents")}};
+  return true;
 }
 
 // ---------------------------------------------------------------- case file

@@ -76,8 +76,9 @@ class PhaseSorterHelper : public Viewable, public CInfoCallback {
   void Specify(const VarDescription& desc, double value) override;
   // ":Boolean.300" and ":Boolean.301": one dimension, the length of the Liquid1 vector.
   void Dimensions(const VarDescription& desc, DimInfo& dims) override;
-  // The visible entries of the enumeration ":Enum.300" (the two sort methods); empty for other variables.
-  std::vector<EnumEntry> GetEnumInfo(const VarDescription& desc) const;
+  // The visible entries of the enumeration ":Enum.300" (the two sort methods); false (no entries) for
+  // other variables.
+  bool GetEnumInfo(const VarDescription& desc, std::vector<EnumEntry>& entries) override;
 
   // ---- parameter tree (CInfoCallback); the component names come from the owning package
   bool InitFrom(CSpecInfo& tree) override;

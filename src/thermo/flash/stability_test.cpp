@@ -317,14 +317,16 @@ Viewable* StabilityTest::AttachedObject(const VarDescription& desc) {
   return SimulationObject::AttachedObject(desc);
 }
 
-std::vector<EnumEntry> StabilityTest::GetEnumInfo(const VarDescription& desc) const {
-  if (!Names(desc, "StabTestMethod", 300)) return {};
-  return {{kMinimal, FindString("StabTestMethod-Minimal")},
-          {kStandard, FindString("StabTestMethod-Standard")},
-          {kExtended, FindString("StabTestMethod-Extended")},
-          {kAll, FindString("StabTestMethod-All")},
-          {kUserDefined, FindString("StabTestMethod-UserDefined")},
-          {kPackageSpecific, FindString("StabTestMethod-PackageSpecific")}};
+bool StabilityTest::GetEnumInfo(const VarDescription& desc, std::vector<EnumEntry>& entries) {
+  entries.clear();
+  if (!Names(desc, "StabTestMethod", 300)) return false;
+  entries = {{kMinimal, FindString("StabTestMethod-Minimal")},
+             {kStandard, FindString("StabTestMethod-Standard")},
+             {kExtended, FindString("StabTestMethod-Extended")},
+             {kAll, FindString("StabTestMethod-All")},
+             {kUserDefined, FindString("StabTestMethod-UserDefined")},
+             {kPackageSpecific, FindString("StabTestMethod-PackageSpecific")}};
+  return true;
 }
 
 // ---------------------------------------------------------------- case file

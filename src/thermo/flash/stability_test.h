@@ -82,8 +82,9 @@ class StabilityTest : public SimulationObject, public CInfoCallback {
   void VariableStatus(const VarDescription& desc, ModifyState& state, int& extra) override;
   // "FluidPkg.300" answers the owning package (a moniker that goes on behind it is resolved by the package).
   Viewable* AttachedObject(const VarDescription& desc) override;
-  // The visible entries of the enumeration ":StabTestMethod.300" (the six methods); empty for others.
-  std::vector<EnumEntry> GetEnumInfo(const VarDescription& desc) const;
+  // The visible entries of the enumeration ":StabTestMethod.300" (the six methods); false (no entries) for
+  // other variables.
+  bool GetEnumInfo(const VarDescription& desc, std::vector<EnumEntry>& entries) override;
 
   // ---- parameter tree (CInfoCallback), written under the fluid package's node "FPStabilityTest": the
   // sub-node "PhasesToInitiateTest" with the four booleans, "MaximumStagesAllowed", "StabilityTestMethod"
