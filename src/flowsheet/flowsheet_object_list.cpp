@@ -10,6 +10,7 @@ const ObjectTypeInfo kFlowSheetObjectListType(
     {.name = "FlowSheetObjectListObject",
      .class_name = "FlowSheetObjectStoredList",
      .parent = "StoredListObject",
+     .type_code = 1136,
      .create_for_recall = &CreateForRecall<FlowSheetObjectStoredList>});
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "flowsheet/flowsheet.h"
 #include "flowsheet/flowsheet_filters.h"
 #include "flowsheet/flowsheet_object.h"
+#include "flowsheet/flowsheet_object_list.h"
 #include "framework/questions.h"
 #include "framework/trace.h"
 #include "framework/var_description.h"
@@ -93,6 +94,8 @@ TEST(FlowSheetObjectTypeRecordsTest, KindsAndTheUnitOperationRecordAreRegistered
   EXPECT_FALSE(FindObjectType("OtherObjectFilterType")->IsA("UnitOpFilterType"));
   EXPECT_EQ(FilterTypeLookupTable().size(), 15U);
   EXPECT_EQ(FilterTypeLookupTable().front()->Name(), "ReactorFilterType");
+  EXPECT_EQ(FindObjectTypeByCode(0x3100), unit_op);
+  EXPECT_EQ(FindObjectTypeByCode(1136), &FlowSheetObjectStoredList::Type());
 }
 
 // ---------------------------------------------------------------- common variables and status
