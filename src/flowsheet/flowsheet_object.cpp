@@ -99,16 +99,6 @@ const MonikerPart& PortPart(const VarDescription& desc) {
   return desc.HasObjectPart() ? desc.ObjectPath().front() : desc.VariablePart();
 }
 
-// The rest of a moniker behind its first object part, as a description of its own.
-VarDescription RestAfterFirst(const VarDescription& desc) {
-  const Text moniker = desc.GetMoniker();
-  const std::string& s = moniker.str();
-  std::size_t start = s.empty() ? 0 : (s[0] == ':' || s[0] == '/' ? 1 : 0);
-  std::size_t colon = s.find(':', start);
-  if (colon == std::string::npos) return VarDescription();
-  return VarDescription(std::string_view(s).substr(colon));
-}
-
 }  // namespace
 
 const ObjectTypeInfo& FlowSheetObject::Type() { return kFlowSheetObjectType; }
@@ -413,6 +403,13 @@ void FlowSheetObject::Specify(const VarDescription& desc, double value) {
 }
 
 Text FlowSheetObject::TextValue(const VarDescription& desc) {
+  if (desc.HasObjectPart()) {
+    const MonikerPart& first = desc.ObjectPath().front();
+    if (SameNameNoCase(first.Name().str(), "FixUpNamedOffset") && first.Offset(0) == 99 &&
+        !first.HasObjectName()) {
+      return FixUpNamedOffset(desc.GetRestOfPath());
+    }
+  }
   if (!desc.IsEmpty() && !desc.HasObjectPart()) {
     const int number = desc.Number();
     if (desc.VariableIs("Notes") && number == 400) return note_;
@@ -444,6 +441,24 @@ Text FlowSheetObject::TextValue(const VarDescription& desc) {
     }
   }
   return SolvableObject::TextValue(desc);
+}
+
+Text FlowSheetObject::FixUpNamedOffset(const VarDescription& rest) {
+  if (rest.HasObjectPart()) {
+    // The variable belongs to an attached object: that object repairs its own description.
+    Viewable* owner = AttachedObject(rest);
+    if (owner == nullptr || owner == this) return Text();
+    return owner->TextValue(
+        VarDescription("FixUpNamedOffset.99" + rest.GetVariablePart().GetFilledMoniker().str()));
+  }
+  const VarDescription filled(rest.GetFilledMoniker().str());
+  MonikerPart variable = filled.VariablePart();
+  if (filled.Number() != 6666 || !variable.HasObjectName() || variable.ObjectName().IsEmpty()) return Text();
+  const std::optional<int> index = MasterComponentIndex(Case(), variable.ObjectName());
+  if (!index) return Text();  // no master component list: the holder keeps its description
+  variable.ClearObjectName();
+  if (!variable.SetOffset(variable.NOffsets(), *index >= 0 ? *index : kComponentNotFound)) return Text();
+  return Text(":") + variable.ToText();
 }
 
 void FlowSheetObject::SpecifyText(const VarDescription& desc, const Text& text) {
@@ -635,10 +650,9 @@ Viewable* FlowSheetObject::AttachedObject(const VarDescription& desc) {
   }
   if (!handled) return SolvableObject::AttachedObject(desc);
   if (found == nullptr) return nullptr;
-  // A further object part behind the port is resolved by the object found.
   // A further part behind the port that names an object is resolved by the object found.
   if (desc.HasObjectPart()) {
-    const VarDescription rest = RestAfterFirst(desc);
+    const VarDescription rest = desc.GetRestOfPath();
     if (desc.ObjectPath().size() > 1 ||
         (rest.HasVariablePart() && rest.VarDescType() == VarDescription::kKindObject)) {
       return found->AttachedObject(rest);

@@ -247,6 +247,14 @@ class FlowSheetObject : public SolvableObject {
   VariableType GetCorrUnitType(int k);
 
  private:
+  // 32767: the position written for a component that the master component list does not hold.
+  static constexpr int kComponentNotFound = 32767;
+  // The text value "FixUpNamedOffset.99:<rest>": the description `rest` of a variable of this object (or,
+  // with an object path, of an attached object, which is asked in turn) with the component tag in its
+  // variable part ("X.6666(Methane)") replaced by the component's position in the case's master component
+  // list (":X.6666.3"; 32767 when the list does not hold it). Empty when nothing is to be repaired, when
+  // the case keeps no master component list or when the attached object is missing.
+  Text FixUpNamedOffset(const VarDescription& rest);
   // -32768: a correlation value that the stream does not carry.
   static constexpr double kNoCorrelationValue = -32768.0;
   double ReactionComponentValue(int k, int i) const;

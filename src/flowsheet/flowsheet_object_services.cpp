@@ -30,7 +30,22 @@ FsoXmlImportExport& XmlHandler() {
   return handler;
 }
 
+MasterComponentIndexLookup& ComponentLookup() {
+  static MasterComponentIndexLookup lookup;
+  return lookup;
+}
+
 }  // namespace
+
+void SetMasterComponentIndexLookup(MasterComponentIndexLookup lookup) {
+  ComponentLookup() = std::move(lookup);
+}
+
+std::optional<int> MasterComponentIndex(Viewable* the_case, const Text& component) {
+  const MasterComponentIndexLookup& lookup = ComponentLookup();
+  if (!lookup) return std::nullopt;
+  return lookup(the_case, component);
+}
 
 void SetFsoXmlImportExport(FsoXmlImportExport handler) { XmlHandler() = std::move(handler); }
 

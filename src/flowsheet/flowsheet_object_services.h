@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "framework/text.h"
@@ -146,6 +147,16 @@ using FsoXmlImportExport = std::function<bool(Viewable* object, bool flag)>;
 void SetFsoXmlImportExport(FsoXmlImportExport handler);
 // Runs the handler; false when there is none.
 bool HandleFSOXMLImportExport(Viewable* object, bool flag);
+
+// ---------------------------------------------------------------- master component list
+
+// The position (from 0) of a component, by its tag, in the master component list of `the_case`; -1 when
+// the list does not hold it. The component subsystem sets the lookup; without one a case keeps no master
+// component list.
+using MasterComponentIndexLookup = std::function<int(Viewable* the_case, const Text& component)>;
+void SetMasterComponentIndexLookup(MasterComponentIndexLookup lookup);
+// The lookup's answer; nullopt without a lookup (no master component list).
+std::optional<int> MasterComponentIndex(Viewable* the_case, const Text& component);
 
 // ---------------------------------------------------------------- status icons
 

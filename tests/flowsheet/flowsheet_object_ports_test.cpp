@@ -8,7 +8,9 @@
 #include "case/simulation_case.h"
 #include "flowsheet/flowsheet.h"
 #include "flowsheet/flowsheet_object.h"
+#include "flowsheet/flowsheet_object_services.h"
 #include "flowsheet/flowsheet_solver.h"
+#include "framework/name_compare.h"
 #include "framework/var_description.h"
 #include "framework/variable_types.h"
 
@@ -41,11 +43,16 @@ class PortStream : public FlowSheetObject {
   using FlowSheetObject::FlowSheetObject;
 };
 
-const FactoryTypeInfo kPortOp({.name = "FsPortTestOpObject", .class_name = "PortOp", .parent = "UnitOpObject",
-                               .supports = {"FlowsheetEnabledType"}, .factory_type = true,
+const FactoryTypeInfo kPortOp({.name = "FsPortTestOpObject",
+                               .class_name = "PortOp",
+                               .parent = "UnitOpObject",
+                               .supports = {"FlowsheetEnabledType"},
+                               .factory_type = true,
                                .create = &CreateWithOwner<PortOp>});
-const FactoryTypeInfo kPortStream({.name = "FsPortTestStreamObject", .class_name = "PortStream",
-                                   .parent = "MaterialStreamObject", .factory_type = true,
+const FactoryTypeInfo kPortStream({.name = "FsPortTestStreamObject",
+                                   .class_name = "PortStream",
+                                   .parent = "MaterialStreamObject",
+                                   .factory_type = true,
                                    .create = &CreateWithOwner<PortStream>});
 
 class FlowSheetObjectTest : public ::testing::Test {
@@ -143,6 +150,66 @@ TEST_F(FlowSheetObjectTest, DeletedOperationLeavesThePorts) {
   ASSERT_TRUE(p->Message("Delete"));
   EXPECT_EQ(s->AttachedObject(VarDescription("FlowSheetObject.400.0:")), nullptr);
   EXPECT_EQ(main_->NOpers(), 0U);
+}
+
+// "FixUpNamedOffset.99" followed by a description: the component tag of a variable of number 6666 becomes
+// the component's position in the case's master component list; a description that reaches through a port
+// is repaired by the object there; an empty answer leaves the holder's description as it is.
+struct FixUpCase {
+  const char* name;
+  const char* moniker;
+  const char* expected;
+};
+
+class FlowSheetObjectFixUpTest : public FlowSheetObjectTest, public ::testing::WithParamInterface<FixUpCase> {
+ protected:
+  void SetUp() override {
+    FlowSheetObjectTest::SetUp();
+    SetMasterComponentIndexLookup([](Viewable*, const Text& tag) {
+      static const char* const kTags[] = {"Methane", "Ethane", "Propane"};
+      for (int i = 0; i < 3; ++i) {
+        if (SameNameNoCase(tag.str(), kTags[i])) return i;
+      }
+      return -1;
+    });
+  }
+  void TearDown() override {
+    SetMasterComponentIndexLookup(nullptr);
+    FlowSheetObjectTest::TearDown();
+  }
+};
+
+TEST_P(FlowSheetObjectFixUpTest, ComponentTagsBecomePositions) {
+  FlowSheetObject* s = Stream("S");
+  PortOp* c1 = Op("C1");
+  ASSERT_TRUE(s && c1);
+  c1->AddFeed(s);
+  const FixUpCase& c = GetParam();
+  EXPECT_EQ(s->TextValue(VarDescription(c.moniker)).str(), c.expected) << c.moniker;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Monikers, FlowSheetObjectFixUpTest,
+    ::testing::Values(
+        FixUpCase{"TagBecomesPosition", "FixUpNamedOffset.99:ExtraData.6666(Propane)", ":ExtraData.6666.2"},
+        FixUpCase{"TagWithoutRegardToCase", "fixupnamedoffset.99:ExtraData.6666(METHANE)",
+                  ":ExtraData.6666.0"},
+        FixUpCase{"IndexesAreKept", "FixUpNamedOffset.99:ExtraData.6666.4(Ethane)", ":ExtraData.6666.4.1"},
+        FixUpCase{"TagNotInTheList", "FixUpNamedOffset.99:ExtraData.6666(Water)", ":ExtraData.6666.32767"},
+        FixUpCase{"OtherNumber", "FixUpNamedOffset.99:ExtraData.501(Methane)", ""},
+        FixUpCase{"NoTag", "FixUpNamedOffset.99:ExtraData.6666.1", ""},
+        FixUpCase{"EmptyTag", "FixUpNamedOffset.99:ExtraData.6666()", ""},
+        FixUpCase{"NoRoomForThePosition", "FixUpNamedOffset.99:ExtraData.6666.1.2.3(Methane)", ""},
+        FixUpCase{"ThroughAPort", "FixUpNamedOffset.99:FlowSheetObject.401.0:ExtraData.6666(Ethane)",
+                  ":ExtraData.6666.1"},
+        FixUpCase{"MissingAttachment", "FixUpNamedOffset.99:FlowSheetObject.400.0:ExtraData.6666(Ethane)",
+                  ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FlowSheetObjectTest, WithoutAMasterComponentListTagsAreKept) {
+  FlowSheetObject* s = Stream("S");
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->TextValue(VarDescription("FixUpNamedOffset.99:ExtraData.6666(Methane)")).str(), "");
 }
 
 }  // namespace
