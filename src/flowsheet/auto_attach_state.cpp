@@ -14,13 +14,7 @@ namespace {
 
 // Records of the types automatic attachment tests objects against before their classes exist; a real
 // record of the same name hides each of them.
-struct PlaceholderRow {
-  const char* name;
-  const char* class_name;
-  const char* parent;
-};
-
-constexpr PlaceholderRow kAutoAttachPlaceholders[] = {
+const PlaceholderTypeRow kAutoAttachPlaceholders[] = {
     {"FeederBlockObject", "FeederBlock", "UnitOpObject"},
     {"LumperOpObject", "LumperOp", "LumperDelumperOpObject"},
     {"DelumperOpObject", "DelumperOp", "LumperDelumperOpObject"},
@@ -31,21 +25,8 @@ constexpr PlaceholderRow kAutoAttachPlaceholders[] = {
     {"ThreePhaseObject", "ColumnOp", "ColumnOpObject"},
 };
 
-std::vector<std::unique_ptr<ObjectTypeInfo>> MakePlaceholders() {
-  std::vector<std::unique_ptr<ObjectTypeInfo>> records;
-  for (const PlaceholderRow& row : kAutoAttachPlaceholders) {
-    if (RegisteredObjectType(row.name)) continue;
-    ObjectTypeSetup setup;
-    setup.name = row.name;
-    setup.class_name = row.class_name;
-    setup.parent = row.parent;
-    setup.kind = TypeRecordKind::kPlaceholder;
-    records.push_back(std::make_unique<ObjectTypeInfo>(std::move(setup)));
-  }
-  return records;
-}
-
-const std::vector<std::unique_ptr<ObjectTypeInfo>> kPlaceholders = MakePlaceholders();
+const std::vector<std::unique_ptr<ObjectTypeInfo>> kPlaceholders =
+    MakePlaceholderRecords(kAutoAttachPlaceholders);
 
 }  // namespace
 

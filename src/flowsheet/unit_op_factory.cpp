@@ -1,6 +1,5 @@
 #include "flowsheet/unit_op_factory.h"
 
-#include <array>
 
 #include "flowsheet/flowsheet.h"
 #include "flowsheet/flowsheet_object.h"
@@ -14,13 +13,7 @@ thread_local FlowSheet* g_ctor_arg = nullptr;
 
 // Records of types that the factories, the default names and the creation rules name before their classes
 // exist. A real record of the same name hides each of them.
-struct PlaceholderRow {
-  const char* name;
-  const char* class_name;
-  const char* parent;
-};
-
-constexpr PlaceholderRow kFlowsheetPlaceholders[] = {
+const PlaceholderTypeRow kFlowsheetPlaceholders[] = {
     {"NoCreateWhileIntegratorRunningType", "", ""},
     {"VesselFilterType", "", ""},
     {"RotatingFilterType", "", ""},
@@ -57,30 +50,17 @@ constexpr PlaceholderRow kFlowsheetPlaceholders[] = {
     {"Condenser3OpObject", "Condenser3Op", "EquipmentObject"},
 };
 
-std::vector<std::unique_ptr<ObjectTypeInfo>> MakePlaceholders() {
-  std::vector<std::unique_ptr<ObjectTypeInfo>> records;
-  for (const PlaceholderRow& row : kFlowsheetPlaceholders) {
-    // Another part of the engine may already name the type; one record is enough.
-    if (RegisteredObjectType(row.name)) continue;
-    ObjectTypeSetup setup;
-    setup.name = row.name;
-    setup.class_name = row.class_name;
-    setup.parent = row.parent;
-    setup.kind = TypeRecordKind::kPlaceholder;
-    records.push_back(std::make_unique<ObjectTypeInfo>(std::move(setup)));
-  }
-  return records;
-}
-
-const std::vector<std::unique_ptr<ObjectTypeInfo>> kPlaceholders = MakePlaceholders();
+const std::vector<std::unique_ptr<ObjectTypeInfo>> kPlaceholders =
+    MakePlaceholderRecords(kFlowsheetPlaceholders);
 
 const std::vector<Text>& PreferredFilters() {
-  static const std::vector<Text> filters = {
-      "UnitOpFilterType",    "VesselFilterType",         "HeatTransferFilterType",
-      "RotatingFilterType",  "PipingFilterType",         "SolidsHandlingFilterType",
-      "ReactorFilterType",   "PrebuiltColumnFilterType", "ShortCutColumnFilterType",
-      "SubFlowsheetFilterType", "LogicalFilterType",     "ElecOpFilterType",
-      "UpstreamOpFilterType", "ExtensionUnitOperationObject"};
+  static const std::vector<Text> filters = {"UnitOpFilterType",         "VesselFilterType",
+                                            "HeatTransferFilterType",   "RotatingFilterType",
+                                            "PipingFilterType",         "SolidsHandlingFilterType",
+                                            "ReactorFilterType",        "PrebuiltColumnFilterType",
+                                            "ShortCutColumnFilterType", "SubFlowsheetFilterType",
+                                            "LogicalFilterType",        "ElecOpFilterType",
+                                            "UpstreamOpFilterType",     "ExtensionUnitOperationObject"};
   return filters;
 }
 
@@ -147,13 +127,29 @@ UnitOpFactory& TheUnitOpFactory() {
 UnitOpFactory& TheElectrolyteUnitOpFactory() {
   static UnitOpFactory* factory = [] {
     auto* f = new UnitOpFactory("UnitOpObject", "FlowsheetEnabledType");
-    for (const char* name :
-         {"ReactorOpObject", "PFReactorOpObject", "MLEUnitOpObject", "PipeSegObject", "ShDistOpObject",
-          "ThreePhaseObject", "ThreeStripperCrudeObject", "FourStripperCrudeObject", "FCCUMainFracObject",
-          "VacuumResidTowerObject", "ColumnOpObject", "GlomvikComprOpObject", "GlomvikComprHtxOpObject",
-          "GasPipeObject", "CycloneOpObject", "GasCycloneOpObject", "HydroCycloneOpObject",
-          "RotaryFilterOpObject", "BaghouseFilterOpObject", "PipesimObject", "LLHydroCycloneOpObject",
-          "PetroleumExpertsGAPObject", "ExtensionUnitOperationObject"}) {
+    for (const char* name : {"ReactorOpObject",
+                             "PFReactorOpObject",
+                             "MLEUnitOpObject",
+                             "PipeSegObject",
+                             "ShDistOpObject",
+                             "ThreePhaseObject",
+                             "ThreeStripperCrudeObject",
+                             "FourStripperCrudeObject",
+                             "FCCUMainFracObject",
+                             "VacuumResidTowerObject",
+                             "ColumnOpObject",
+                             "GlomvikComprOpObject",
+                             "GlomvikComprHtxOpObject",
+                             "GasPipeObject",
+                             "CycloneOpObject",
+                             "GasCycloneOpObject",
+                             "HydroCycloneOpObject",
+                             "RotaryFilterOpObject",
+                             "BaghouseFilterOpObject",
+                             "PipesimObject",
+                             "LLHydroCycloneOpObject",
+                             "PetroleumExpertsGAPObject",
+                             "ExtensionUnitOperationObject"}) {
       f->ExcludeType(name, "UnitOpNotSupportedByOLI");
     }
     f->SetPreferredTypeFilters(PreferredFilters());

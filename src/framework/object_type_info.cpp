@@ -273,6 +273,22 @@ const ObjectTypeInfo* FindObjectTypeByCode(std::uint16_t type_code) {
 
 bool RegisteredObjectType(std::string_view name) { return FindObjectType(name) != nullptr; }
 
+std::vector<std::unique_ptr<ObjectTypeInfo>> MakePlaceholderRecords(
+    std::span<const PlaceholderTypeRow> rows) {
+  std::vector<std::unique_ptr<ObjectTypeInfo>> records;
+  for (const PlaceholderTypeRow& row : rows) {
+    if (RegisteredObjectType(row.name)) continue;
+    ObjectTypeSetup setup;
+    setup.name = row.name;
+    setup.class_name = row.class_name;
+    setup.parent = row.parent;
+    for (const char* s : row.supports) setup.supports.emplace_back(s);
+    setup.kind = TypeRecordKind::kPlaceholder;
+    records.push_back(std::make_unique<ObjectTypeInfo>(std::move(setup)));
+  }
+  return records;
+}
+
 std::vector<const ObjectTypeInfo*> AllObjectTypes() {
   Registry& reg = TheRegistry();
   std::lock_guard lock(reg.mutex);

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -205,6 +206,17 @@ const ObjectTypeInfo* FindObjectTypeByClass(std::string_view class_name);
 const ObjectTypeInfo* FindObjectTypeByCode(std::uint16_t type_code);
 // True when a record of that name is registered (real, placeholder or retired).
 bool RegisteredObjectType(std::string_view name);
+// One placeholder record: a type that engine code names (IsA tests, parents of other records, creation by
+// name) before its class exists.
+struct PlaceholderTypeRow {
+  const char* name;
+  const char* class_name;
+  const char* parent;
+  std::vector<const char*> supports = {};
+};
+// Placeholder records of `rows`, in order. A name that is already registered gets none: another part of the
+// engine named it first, and one record is enough (a real record hides a placeholder in any case).
+std::vector<std::unique_ptr<ObjectTypeInfo>> MakePlaceholderRecords(std::span<const PlaceholderTypeRow> rows);
 // Every findable record, in registration order.
 std::vector<const ObjectTypeInfo*> AllObjectTypes();
 

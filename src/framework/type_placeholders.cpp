@@ -2,7 +2,6 @@
 // creation by name) before their classes exist. Each is hidden by the real record of the same name as soon
 // as that is registered. Parents follow the class hierarchy so that IsA answers as it will for real types.
 
-#include <array>
 #include <memory>
 #include <vector>
 
@@ -12,14 +11,7 @@ namespace vexor {
 
 namespace {
 
-struct PlaceholderRow {
-  const char* name;
-  const char* class_name;
-  const char* parent;
-  std::array<const char*, 4> supports;  // unused entries are null
-};
-
-const PlaceholderRow kPlaceholderRows[] = {
+const PlaceholderTypeRow kPlaceholderRows[] = {
     // Documents and sessions.
     {"DocumentObject", "Document", "ViewableObject", {}},
     {"SessionObject", "Session", "ViewableObject", {}},
@@ -88,24 +80,8 @@ const PlaceholderRow kPlaceholderRows[] = {
     {"BlackOilSubstanceObject", "BlackOilSubstance", "SubstanceObject", {}},
 };
 
-std::vector<std::unique_ptr<ObjectTypeInfo>> MakePlaceholders() {
-  std::vector<std::unique_ptr<ObjectTypeInfo>> records;
-  for (const PlaceholderRow& row : kPlaceholderRows) {
-    ObjectTypeSetup setup;
-    setup.name = row.name;
-    setup.class_name = row.class_name;
-    setup.parent = row.parent;
-    for (const char* s : row.supports) {
-      if (s != nullptr) setup.supports.emplace_back(s);
-    }
-    setup.kind = TypeRecordKind::kPlaceholder;
-    records.push_back(std::make_unique<ObjectTypeInfo>(std::move(setup)));
-  }
-  return records;
-}
-
 // Registered while the library loads; released when it unloads.
-const std::vector<std::unique_ptr<ObjectTypeInfo>> kPlaceholders = MakePlaceholders();
+const std::vector<std::unique_ptr<ObjectTypeInfo>> kPlaceholders = MakePlaceholderRecords(kPlaceholderRows);
 
 }  // namespace
 
