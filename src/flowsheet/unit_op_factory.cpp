@@ -1,6 +1,5 @@
 #include "flowsheet/unit_op_factory.h"
 
-
 #include "flowsheet/flowsheet.h"
 #include "flowsheet/flowsheet_object.h"
 #include "framework/questions.h"
