@@ -793,13 +793,21 @@ TEST_P(FlowSheetInsertRecycleTest, TheRecycleGoesWhereTheStreamHasRoom) {
   if (c.upstream) {
     // U -> new stream -> RCY -> S
     EXPECT_EQ(recycle->products[0], s);
-    if (u != nullptr) EXPECT_EQ(u->products, recycle->feeds);
-    if (d != nullptr) EXPECT_EQ(d->feeds, (std::vector<SolvableObject*>{s}));
+    if (u != nullptr) {
+      EXPECT_EQ(u->products, recycle->feeds);
+    }
+    if (d != nullptr) {
+      EXPECT_EQ(d->feeds, (std::vector<SolvableObject*>{s}));
+    }
   } else {
     // S -> RCY -> new stream -> D
     EXPECT_EQ(recycle->feeds[0], s);
-    if (d != nullptr) EXPECT_EQ(d->feeds, recycle->products);
-    if (u != nullptr) EXPECT_EQ(u->products, (std::vector<SolvableObject*>{s}));
+    if (d != nullptr) {
+      EXPECT_EQ(d->feeds, recycle->products);
+    }
+    if (u != nullptr) {
+      EXPECT_EQ(u->products, (std::vector<SolvableObject*>{s}));
+    }
   }
 }
 

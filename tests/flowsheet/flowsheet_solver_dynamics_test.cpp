@@ -105,7 +105,9 @@ TEST_P(InitVectorFailureTest, UninitialisedObjectsAreListedAndMoreThanOneShown) 
     // made none and ends the initialisation.
     EXPECT_EQ(failing[i]->calls, 2);
   }
-  if (off != nullptr) EXPECT_EQ(off->calls, 0);
+  if (off != nullptr) {
+    EXPECT_EQ(off->calls, 0);
+  }
   EXPECT_EQ(InitDynErrorShown(), c.view_shown);
   EXPECT_EQ(Solver().InitDynErrorViewOpen(), c.view_shown);
   // Closing the view empties the list.
