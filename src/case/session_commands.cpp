@@ -55,7 +55,8 @@ bool CodeMatches(std::string_view entered, std::string_view code) {
   const std::string a = Lowered(entered);
   const std::string b = Lowered(code);
   volatile unsigned char difference = 0;
-  for (std::size_t i = 0; i < a.size(); ++i) difference |= static_cast<unsigned char>(a[i] ^ b[i]);
+  for (std::size_t i = 0; i < a.size(); ++i)
+    difference = static_cast<unsigned char>(difference | (a[i] ^ b[i]));
   return difference == 0;
 }
 

@@ -54,7 +54,7 @@ struct VariableDefinition {
   Text moniker;
   int kind = 0;
   int direction = 0;
-  std::vector<int> dimensions;
+  std::vector<int> dimensions = {};
 };
 
 inline constexpr int kVariableKindAttachment = 4;

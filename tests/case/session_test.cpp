@@ -113,11 +113,15 @@ TEST_P(SessionFlagTest, FlagsTruncateTheValueAndReachTheSolvers) {
   EXPECT_EQ(Get(kVarBoolean, c.number), 0.0) << "0.6 truncates to 0";
   Set(kVarBoolean, c.number, 1.0);
   EXPECT_EQ(Get(kVarBoolean, c.number), 1.0);
-  if (c.field != nullptr) EXPECT_TRUE(FlowSheetSolver::SessionSwitches().*c.field);
+  if (c.field != nullptr) {
+    EXPECT_TRUE(FlowSheetSolver::SessionSwitches().*c.field);
+  }
   Set(kVarBoolean, c.number, -3.0);
   EXPECT_EQ(Get(kVarBoolean, c.number), 1.0) << "any non-zero integer is true";
   Set(kVarBoolean, c.number, 0.0);
-  if (c.field != nullptr) EXPECT_FALSE(FlowSheetSolver::SessionSwitches().*c.field);
+  if (c.field != nullptr) {
+    EXPECT_FALSE(FlowSheetSolver::SessionSwitches().*c.field);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -288,8 +292,12 @@ TEST_P(SessionAccessCodeTest, CodeActsWithoutBeingRecorded) {
   std::vector<std::string> views;
   for (const ViewRequest& request : ViewRequests()) views.push_back(request.view_name.str());
   EXPECT_EQ(views.size(), setting.back() == '1' || setting.back() == '2' ? 1U : 0U);
-  if (setting.back() == '1') EXPECT_EQ(views, std::vector<std::string>{"SessionDeveloperView2"});
-  if (setting.back() == '2') EXPECT_EQ(views, std::vector<std::string>{"SessionDeveloperView1"});
+  if (setting.back() == '1') {
+    EXPECT_EQ(views, std::vector<std::string>{"SessionDeveloperView2"});
+  }
+  if (setting.back() == '2') {
+    EXPECT_EQ(views, std::vector<std::string>{"SessionDeveloperView1"});
+  }
   EXPECT_EQ(session_.HiddenFlag189(), setting.back() == '3');
   EXPECT_EQ(session_.HiddenFlag187(), setting.back() == '4');
   EXPECT_EQ(session_.KeepBuiltInPropertyPackages(), setting.back() == '5');

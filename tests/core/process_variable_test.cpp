@@ -72,7 +72,9 @@ TEST_P(ConsistencyTest, SecondCalculationIsTestedAgainstTheKnownValue) {
   // The owner, the executing object and the calculator are queued again on a failure only.
   EXPECT_EQ(Solver().ObjectOnForgetStack(stream_), c.inconsistent);
   EXPECT_EQ(Solver().ObjectOnForgetStack(second_), c.inconsistent);
-  if (!c.specified) EXPECT_EQ(Solver().ObjectOnForgetStack(first_), c.inconsistent);
+  if (!c.specified) {
+    EXPECT_EQ(Solver().ObjectOnForgetStack(first_), c.inconsistent);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -421,7 +423,9 @@ TEST_P(DynamicModeTest, ReturningToSteadyStateKeepsSpecificationsOnly) {
   EXPECT_EQ(t.HowCalculated().ss_spec, c.specified_value ? 1 : 0);
   t.DynamicMode(false);
   EXPECT_EQ(IsEmpty(t.DynValue()), c.emptied_on_return);
-  if (!c.emptied_on_return) EXPECT_TRUE(t.IsSpecified());
+  if (!c.emptied_on_return) {
+    EXPECT_TRUE(t.IsSpecified());
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, DynamicModeTest,

@@ -303,7 +303,9 @@ TEST_P(FlowSheetLockTest, LockedFlowsheetAllowsOnlyTheListedTypes) {
   EXPECT_EQ(main_->AllowCreateDelete(c.type), c.create);
   EXPECT_EQ(main_->AllowChangeConnectivity(c.type), c.reconnect);
   EXPECT_EQ(Create(*c.type) != "<none>", c.create);
-  if (!c.create) EXPECT_EQ(ErrorKeys(), std::vector<std::string>{"NotAllowedInRuntimeVexor"});
+  if (!c.create) {
+    EXPECT_EQ(ErrorKeys(), std::vector<std::string>{"NotAllowedInRuntimeVexor"});
+  }
   ASSERT_TRUE(main_->Unlock("pw"));
   EXPECT_TRUE(main_->AllowCreateDelete(c.type));
   EXPECT_TRUE(main_->AllowChangeConnectivity(c.type));

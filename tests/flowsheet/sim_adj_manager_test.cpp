@@ -402,7 +402,9 @@ TEST_P(SimAdjManagerBadRecallTest, RefusedWithAMessageKeepingWhatWasRead) {
   ASSERT_TRUE(file.OpenBytes(bytes));
   EXPECT_FALSE(recalled.RecallClassData(file, nullptr));
   EXPECT_FALSE(file.ErrorText().empty());
-  if (c.keep >= 16) EXPECT_EQ(recalled.StepThreshold(), 4.0);
+  if (c.keep >= 16) {
+    EXPECT_EQ(recalled.StepThreshold(), 4.0);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
