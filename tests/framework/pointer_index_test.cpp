@@ -36,7 +36,9 @@ TEST(PointerIndexTest, AgreesWithAMapUnderRandomInsertsAndErasures) {
         auto it = model.find(&c);
         const int* v = index.Find(&c);
         ASSERT_EQ(v != nullptr, it != model.end()) << "step " << step;
-        if (v != nullptr) ASSERT_EQ(*v, it->second);
+        if (v != nullptr) {
+          ASSERT_EQ(*v, it->second);
+        }
       }
     }
   }

@@ -218,11 +218,17 @@ TEST_P(LocalTableFlashTest, SpecifiedPropertyGivesTheStateBack) {
   const Mixture got = MixtureAt(pkg, z, t, p);
   if (c.kind == 5) {
     EXPECT_NEAR(got.h, ref.h, 1.0 + 1e-6 * std::fabs(ref.h));
-    if (c.check_variable) EXPECT_NEAR(p, c.p, 0.01 * c.p);
+    if (c.check_variable) {
+      EXPECT_NEAR(p, c.p, 0.01 * c.p);
+    }
   } else {
     EXPECT_NEAR(got.s, ref.s, 0.02);
-    if (c.kind == 2) EXPECT_NEAR(t, c.t, 0.05);
-    if (c.kind == 6) EXPECT_NEAR(p, c.p, 0.01 * c.p);
+    if (c.kind == 2) {
+      EXPECT_NEAR(t, c.t, 0.05);
+    }
+    if (c.kind == 6) {
+      EXPECT_NEAR(p, c.p, 0.01 * c.p);
+    }
   }
 }
 

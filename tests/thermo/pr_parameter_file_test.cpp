@@ -96,7 +96,9 @@ TEST_P(ParameterFileReadTest, ReadsOrRefusesWithAReason) {
     EXPECT_EQ(entry.twu[0], 100.0f);
     EXPECT_EQ(entry.twu[4], 1.5f);
   }
-  if (std::string(c.name) == "partner_-32767_is_ordinary") EXPECT_EQ(entry.pairs[0].first, -32767.0f);
+  if (std::string(c.name) == "partner_-32767_is_ordinary") {
+    EXPECT_EQ(entry.pairs[0].first, -32767.0f);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Entries, ParameterFileReadTest, ::testing::ValuesIn(ReadCases()),
