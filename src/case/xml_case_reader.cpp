@@ -403,15 +403,8 @@ bool CXMLCaseReader::WriteWebModel(std::string& out, TextFile* file, bool linked
   std::string file_name = case_file.filename().string();
   std::string base_name = case_file.stem().string();
 
-  out_ = &out;
-  file_ = file;
-  write_failed_ = false;
-  depth_ = 0;
-  open_elements_.clear();
   CLocaleScope c_locale;
-  if (linked) out += "\\BVKT";
-  UserStatusReport("Writing XML File Header...", 2);
-  out += "<?xml version=\"1.0\"?>\n";
+  StartDocument(out, file, linked);
   auto open = [&](const std::string& line) {
     WriteIndent();
     out += line;
@@ -454,17 +447,20 @@ bool CXMLCaseReader::WriteWebModel(std::string& out, TextFile* file, bool linked
   return ok;
 }
 
-bool CXMLCaseReader::WriteCase(std::string& out, TextFile* file, bool linked) {
+void CXMLCaseReader::StartDocument(std::string& out, TextFile* file, bool linked) {
   out_ = &out;
   file_ = file;
   write_failed_ = false;
   depth_ = 0;
   open_elements_.clear();
-  CLocaleScope c_locale;
-
   if (linked) out += "\\BVKT";
   UserStatusReport("Writing XML File Header...", 2);
   out += "<?xml version=\"1.0\"?>\n";
+}
+
+bool CXMLCaseReader::WriteCase(std::string& out, TextFile* file, bool linked) {
+  CLocaleScope c_locale;
+  StartDocument(out, file, linked);
 
   OpenElement("CaseDefinition");
   if (!OptCondenseDataOnly(options_)) {

@@ -85,6 +85,9 @@ class CXMLCaseReader {
 
   // ---- text primitives (all append to the output)
   void WriteIndent();
+  // Starts a document in `out` (and through `file`): the writer's state cleared, then the link mark when
+  // `linked` and the XML declaration.
+  void StartDocument(std::string& out, TextFile* file, bool linked);
   void OpenElement(const Text& name);
   void CloseElement();
   void WriteTextElement(const Text& name, const Text& text);
