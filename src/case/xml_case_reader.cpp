@@ -3,10 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <ctime>
-#include <filesystem>
 #include <fstream>
 #include <pugixml.hpp>
-#include <set>
 
 #include "case/simulation_case.h"
 #include "core/info_callback.h"
@@ -399,49 +397,37 @@ bool CXMLCaseReader::WriteWebModel(std::string& out, TextFile* file, bool linked
   std::string case_text = EncodedFileText(case_path.str());
   // The engine keeps no drawings yet: the flowsheet's SVG drawing is empty.
   std::string drawing_text;
-  std::filesystem::path case_file(case_path.str());
-  std::string file_name = case_file.filename().string();
-  std::string base_name = case_file.stem().string();
+  const FileName case_file(case_path.str());
+  const Text file_name = Escaped(case_file.NameWithExtension());
+  const Text base_name = Escaped(case_file.Name());
 
   CLocaleScope c_locale;
   StartDocument(out, file, linked);
-  auto open = [&](const std::string& line) {
-    WriteIndent();
-    out += line;
-    out += '\n';
-    ++depth_;
-  };
-  auto close = [&](const char* name) {
-    if (depth_ > 0) --depth_;
-    WriteIndent();
-    out += FormattedText("</%s>\n", name).str();
-  };
   auto text_of = [&](const Text& (SimulationCase::*get)() const) {
-    return owner_ != nullptr ? (owner_->*get)().str() : std::string();
+    return owner_ != nullptr ? Escaped((owner_->*get)()) : Text();
   };
-  open("<webmodels_root>");
-  open(FormattedText("<webmodel name=\"%s\" description=\"%s\" switch_time=\"%s\" solve_time=\"%s\" "
-                     "online_server=\"%s\" online_project=\"%s\">",
-                     text_of(&SimulationCase::WebModelName), text_of(&SimulationCase::WebModelDescription),
-                     "20", "10", text_of(&SimulationCase::WebModelServer),
-                     text_of(&SimulationCase::WebModelProject))
-           .str());
-  open(FormattedText("<txs_application id=\"%s\" prog_id=\"%s\">", "vexor", "VEXOR.Application").str());
+  OpenTextLine("<webmodels_root>");
+  OpenTextLine(FormattedText(
+      "<webmodel name=\"%s\" description=\"%s\" switch_time=\"%s\" solve_time=\"%s\" "
+      "online_server=\"%s\" online_project=\"%s\">",
+      text_of(&SimulationCase::WebModelName), text_of(&SimulationCase::WebModelDescription), "20", "10",
+      text_of(&SimulationCase::WebModelServer), text_of(&SimulationCase::WebModelProject)));
+  OpenTextLine(FormattedText("<txs_application id=\"%s\" prog_id=\"%s\">", "vexor", "VEXOR.Application"));
   WriteIndent();
   out += FormattedText("<version major=\"%s\" minor=\"%s\" revision=\"%s\"/>\n", "3", "2", "0").str();
-  close("txs_application");
+  CloseParamElement("txs_application");
   WriteIndent();
   out += FormattedText("<file name=\"%s\" contents=\"", file_name).str() + case_text + "\">";
   out += "</file>\n";
   WriteIndent();
   out += FormattedText("<file name=\"%s_PFD.svg\" contents=\"", base_name).str() + drawing_text + "\">";
   out += "</file>\n";
-  open(FormattedText("<flowsheet name=\"%s_PFD.svg\" >", base_name).str());
+  OpenTextLine(FormattedText("<flowsheet name=\"%s_PFD.svg\" >", base_name));
   // The case keeps no process data tables yet: no variable groups.
-  close("flowsheet");
-  close("webmodel");
+  CloseParamElement("flowsheet");
+  CloseParamElement("webmodel");
   if (!Flush()) return false;
-  close("webmodels_root");
+  CloseParamElement("webmodels_root");
   bool ok = Flush();
   UserStatusReport("", 2);
   return ok;

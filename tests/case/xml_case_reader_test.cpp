@@ -394,6 +394,26 @@ INSTANTIATE_TEST_SUITE_P(
         WebModelCase{"SeveralPieces", std::string(10000, 'a'), Repeated("YWFh", 3333) + "YQ=="}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The user's texts and the case file's name are written as attribute values: quotes, ampersands and angle
+// brackets in them are escaped, so the document stays well formed.
+TEST(XmlWebModelTextTest, UserTextsAndFileNamesAreEscaped) {
+  CaseWithMain target;
+  target.Case().SetWebModelName("A&B \"east\"");
+  target.Case().SetWebModelDescription("<gas> plant");
+  target.Case().SetWebModelServer("srv");
+  target.Case().SetWebModelProject("p&q");
+  CXMLCaseReader reader(&target.Case());
+  reader.SetDocumentFile("/nonexistent/R&D <1>.vsc");
+  std::string out;
+  ASSERT_TRUE(reader.WriteWebModel(out, nullptr, false));
+  EXPECT_NE(out.find("<webmodel name=\"A&amp;B &quot;east&quot;\" description=\"&lt;gas&gt; plant\""),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("online_project=\"p&amp;q\""), std::string::npos) << out;
+  EXPECT_NE(out.find("<file name=\"R&amp;D &lt;1&gt;.vsc\" contents=\"\">"), std::string::npos) << out;
+  EXPECT_NE(out.find("<flowsheet name=\"R&amp;D &lt;1&gt;_PFD.svg\" >"), std::string::npos) << out;
+}
+
 // ---------------------------------------------------------------- skipped with a warning
 
 struct SkippedCase {
