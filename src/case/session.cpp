@@ -365,18 +365,8 @@ Viewable* OrvanelSession::AttachedObject(const VarDescription& desc) {
       if (index < 0 || index >= group->Count()) return nullptr;
       Viewable* element = group->Element(index);
       if (element == nullptr) return nullptr;
-      if (desc.ObjectPath().size() > 1) {
-        // The rest of the moniker is the element's own.
-        VarDescription rest;
-        Text moniker;
-        for (std::size_t i = 1; i < desc.ObjectPath().size(); ++i) {
-          if (!moniker.IsEmpty()) moniker += ":";
-          moniker += desc.ObjectPath()[i].ToText().str();
-        }
-        moniker += ":";
-        if (desc.HasVariablePart()) moniker += desc.VariablePart().ToText().str();
-        if (rest.Parse(moniker.str())) return element->AttachedObject(rest);
-      }
+      // The rest of the moniker is the element's own.
+      if (desc.ObjectPath().size() > 1) return element->AttachedObject(desc.GetRestOfPath());
       return element;
     }
   }

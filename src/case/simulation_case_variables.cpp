@@ -23,32 +23,12 @@ constexpr double kFalse = 0.0;
 
 double Flag(bool on) { return on ? kTrue : kFalse; }
 
-// The first element of the description: the object part's first element, else the variable part.
-const MonikerPart& FirstPart(const VarDescription& desc) {
-  return desc.HasObjectPart() ? desc.ObjectPath().front() : desc.VariablePart();
-}
-
 bool PartIs(const MonikerPart& part, std::string_view name, int number) {
   return SameNameNoCase(part.Name().str(), name) && part.Offset(0) == number;
 }
 
 int PartIndex(const MonikerPart& part) {
   return part.NOffsets() > 1 ? part.Offset(1) : VarDescription::kNoOffset;
-}
-
-// The rest of a moniker behind its first object part, resolved by `found`.
-Viewable* FollowRest(Viewable* found, const VarDescription& desc) {
-  if (found == nullptr || !desc.HasObjectPart()) return found;
-  const std::string moniker = desc.GetMoniker().str();
-  const std::size_t start = !moniker.empty() && (moniker[0] == ':' || moniker[0] == '/') ? 1 : 0;
-  const std::size_t separator = moniker.find_first_of(":/", start);
-  if (separator == std::string::npos) return found;
-  const VarDescription rest(std::string_view(moniker).substr(separator));
-  if (desc.ObjectPath().size() > 1 ||
-      (rest.HasVariablePart() && rest.VarDescType() == VarDescription::kKindObject)) {
-    return found->AttachedObject(rest);
-  }
-  return found;
 }
 
 // The seven standard find-filter types.
@@ -291,7 +271,7 @@ void SimulationCase::SpecifyText(const VarDescription& desc, const Text& text) {
 }
 
 void SimulationCase::Dimensions(const VarDescription& desc, DimInfo& dims) {
-  const MonikerPart& part = FirstPart(desc);
+  const MonikerPart& part = desc.FirstPart();
   const Text& name = part.Name();
   const int number = part.Offset(0);
   if (SameNameNoCase(name.str(), "FluidPkgOwner") && number == 300) {
@@ -329,44 +309,44 @@ Viewable* SimulationCase::AttachedObject(const VarDescription& desc) {
       !(desc.HasVariablePart() && desc.VarDescType() == VarDescription::kKindObject)) {
     return Viewable::AttachedObject(desc);
   }
-  const MonikerPart& part = FirstPart(desc);
+  const MonikerPart& part = desc.FirstPart();
   const Text& name = part.Name();
   if (SameNameNoCase(name.str(), "FlowSht")) {
     switch (part.Offset(0)) {
       case 1:
-        return FollowRest(main_flowsheet_, desc);
+        return FollowRestOfPath(main_flowsheet_, desc);
       case 301:
-        return FollowRest(active_flowsheet_, desc);
+        return FollowRestOfPath(active_flowsheet_, desc);
       case 300:
-        return FollowRest(find_scope_, desc);
+        return FollowRestOfPath(find_scope_, desc);
       case 345:
-        return FollowRest(import_export_flowsheet_, desc);
+        return FollowRestOfPath(import_export_flowsheet_, desc);
       default:
         break;
     }
   }
-  if (PartIs(part, "FlowSheetObject", 399)) return FollowRest(current_object_, desc);
+  if (PartIs(part, "FlowSheetObject", 399)) return FollowRestOfPath(current_object_, desc);
   if (PartIs(part, "FlowSheetObject", 398)) {
     Viewable* object = current_object_;
     if (object != nullptr && dynamic_cast<FlowSheet*>(object) != nullptr &&
         object->OwnerViewable() != nullptr) {
       object = object->OwnerViewable();
     }
-    return FollowRest(object, desc);
+    return FollowRestOfPath(object, desc);
   }
   if (PartIs(part, "FluidPkgOwner", 300)) {
     int k = 0;
     const int wanted = PartIndex(part);
     for (SolvableObject* owner : fluid_pkg_owners_.ToVector()) {
       if (owner != main_flowsheet_ && !owner->IsA(type_names::kTemplateBaseOp)) continue;
-      if (k++ == wanted) return FollowRest(owner, desc);
+      if (k++ == wanted) return FollowRestOfPath(owner, desc);
     }
     return nullptr;
   }
-  if (PartIs(part, "Utility", 300)) return FollowRest(UtilityAt(PartIndex(part)), desc);
-  if (PartIs(part, "NotesManager", 300)) return FollowRest(notes_manager_.get(), desc);
+  if (PartIs(part, "Utility", 300)) return FollowRestOfPath(UtilityAt(PartIndex(part)), desc);
+  if (PartIs(part, "NotesManager", 300)) return FollowRestOfPath(notes_manager_.get(), desc);
   if (SameNameNoCase(name.str(), "SimAdjMgr") || SameNameNoCase(name.str(), "SimAdjManager")) {
-    return FollowRest(sim_adj_manager_.get(), desc);
+    return FollowRestOfPath(sim_adj_manager_.get(), desc);
   }
   return Viewable::AttachedObject(desc);
 }
@@ -388,7 +368,7 @@ Text SimulationCase::AttachedName(const Viewable* object) {
 }
 
 bool SimulationCase::AttachObject(const VarDescription& desc, Viewable* object) {
-  const MonikerPart& part = FirstPart(desc);
+  const MonikerPart& part = desc.FirstPart();
   if (PartIs(part, "FlowSheetObject", 399)) {
     if (current_object_ != nullptr) current_object_->RemoveDeathPostee(this);
     current_object_ = object;

@@ -21,19 +21,6 @@ bool IsSolvableAttachmentNumber(int number) {
   return (number >= 300 && number <= 307) || number == 317 || number == 318;
 }
 
-// The moniker text that remains after the first element of the object path.
-Text RestOfMoniker(const VarDescription& desc) {
-  Text text;
-  const auto& path = desc.ObjectPath();
-  for (std::size_t i = 1; i < path.size(); ++i) {
-    text += path[i].ToText().str();
-    text += ":";
-  }
-  if (path.size() <= 1) text += ":";
-  text += desc.VariablePart().ToText().str();
-  return text;
-}
-
 void AppendUnique(std::vector<SolvableObject*>& list, SolvableObject* object) {
   if (std::find(list.begin(), list.end(), object) == list.end()) list.push_back(object);
 }
@@ -193,11 +180,12 @@ Viewable* SolvableObject::AttachedObject(const VarDescription& desc) {
   const MonikerPart& first = desc.ObjectPath().front();
   if (SameNameNoCase(first.Name().str(), "SolvableObject")) {
     const int number = first.Offset(0);
-    if (number >= kFirstSolvableMoniker && number <= kLastSolvableMoniker && IsSolvableAttachmentNumber(number)) {
+    if (number >= kFirstSolvableMoniker && number <= kLastSolvableMoniker &&
+        IsSolvableAttachmentNumber(number)) {
       const int index = first.NOffsets() > 1 ? first.Offset(1) : 0;
       Viewable* found = ResolveSolvableAttachment(number, index);
       if (found == nullptr) return nullptr;
-      if (desc.ObjectPath().size() > 1) return found->AttachedObject(VarDescription(RestOfMoniker(desc).str()));
+      if (desc.ObjectPath().size() > 1) return found->AttachedObject(desc.GetRestOfPath());
       return found;
     }
   }
@@ -352,7 +340,8 @@ bool SolvableObject::ReplaceStream(SolvableObject* old_stream, SolvableObject* n
   return replaced;
 }
 
-bool SolvableObject::FlexibleAttachmentChanged(SolvableObject* owner, Viewable* old_object, Viewable* new_object) {
+bool SolvableObject::FlexibleAttachmentChanged(SolvableObject* owner, Viewable* old_object,
+                                               Viewable* new_object) {
   if (!IsA(type_names::kMaterialStream)) return false;
   for (const AttachedOper& entry : attached_opers_.Entries()) {
     SolvableObject* object = entry.object;
@@ -394,7 +383,8 @@ int SolvableObject::MGetConnectionInfo(int index, int* count, Viewable** connect
         continue;
       }
     }
-    if (std::find(included.begin(), included.end(), candidate) == included.end()) included.push_back(candidate);
+    if (std::find(included.begin(), included.end(), candidate) == included.end())
+      included.push_back(candidate);
   }
   const int n = static_cast<int>(included.size());
   if (count != nullptr) *count = n;

@@ -116,27 +116,6 @@ int IndexOf(const MonikerPart& part) {
   return part.NOffsets() > 1 && part.Offset(1) >= 0 ? part.Offset(1) : 0;
 }
 
-// The rest of the moniker behind its first object part.
-VarDescription Rest(const VarDescription& desc) {
-  const std::string moniker = desc.GetMoniker().str();
-  const std::size_t start = !moniker.empty() && (moniker[0] == ':' || moniker[0] == '/') ? 1 : 0;
-  const std::size_t colon = moniker.find(':', start);
-  if (colon == std::string::npos) return VarDescription();
-  return VarDescription(std::string_view(moniker).substr(colon));
-}
-
-Viewable* Follow(Viewable* found, const VarDescription& desc) {
-  if (found == nullptr) return nullptr;
-  if (desc.HasObjectPart()) {
-    const VarDescription rest = Rest(desc);
-    if (desc.ObjectPath().size() > 1 ||
-        (rest.HasVariablePart() && rest.VarDescType() == VarDescription::kKindObject)) {
-      return found->AttachedObject(rest);
-    }
-  }
-  return found;
-}
-
 template <class List>
 Viewable* Entry(const List& list, int index) {
   if (index < 0 || index >= static_cast<int>(list.size())) return nullptr;
@@ -209,7 +188,7 @@ double DocumentFilter::Value(const VarDescription& desc) {
 
 Viewable* DocumentFilter::AttachedObject(const VarDescription& desc) {
   if (const MonikerPart* part = ObjectIndexPart(desc, {489, 700, 701, 710, 720})) {
-    return Follow(Entry(Objects(), IndexOf(*part)), desc);
+    return FollowRestOfPath(Entry(Objects(), IndexOf(*part)), desc);
   }
   return Viewable::AttachedObject(desc);
 }
@@ -260,7 +239,7 @@ void VariableFilter::DisconnectDeadObject(Viewable* dead) {
 Viewable* VariableFilter::AttachedObject(const VarDescription& desc) {
   if (const MonikerPart* part = ObjectIndexPart(desc, {700, 701})) {
     if (flowsheet_ == nullptr) return nullptr;
-    return Follow(Entry(entries_, IndexOf(*part)), desc);
+    return FollowRestOfPath(Entry(entries_, IndexOf(*part)), desc);
   }
   return Viewable::AttachedObject(desc);
 }
@@ -306,7 +285,7 @@ double StatusFilter::Value(const VarDescription& desc) {
 
 Viewable* StatusFilter::AttachedObject(const VarDescription& desc) {
   if (const MonikerPart* part = ObjectIndexPart(desc, {487}))
-    return Follow(Entry(entries_, IndexOf(*part)), desc);
+    return FollowRestOfPath(Entry(entries_, IndexOf(*part)), desc);
   return Viewable::AttachedObject(desc);
 }
 

@@ -94,11 +94,6 @@ bool IsObjectPort(const MonikerPart& part) {
          (number == kPortProducers || number == kPortConsumers || number == kPortEither);
 }
 
-// The part that names the port: the first part of the object path, else the variable part.
-const MonikerPart& PortPart(const VarDescription& desc) {
-  return desc.HasObjectPart() ? desc.ObjectPath().front() : desc.VariablePart();
-}
-
 }  // namespace
 
 const ObjectTypeInfo& FlowSheetObject::Type() { return kFlowSheetObjectType; }
@@ -637,7 +632,7 @@ Viewable* FlowSheetObject::PortObject(int number, int index, int* count) const {
 
 Viewable* FlowSheetObject::AttachedObject(const VarDescription& desc) {
   if (desc.IsEmpty()) return SolvableObject::AttachedObject(desc);
-  const MonikerPart& part = PortPart(desc);
+  const MonikerPart& part = desc.FirstPart();
   Viewable* found = nullptr;
   bool handled = false;
   if (IsFlowSheetPort(part)) {
@@ -651,14 +646,7 @@ Viewable* FlowSheetObject::AttachedObject(const VarDescription& desc) {
   if (!handled) return SolvableObject::AttachedObject(desc);
   if (found == nullptr) return nullptr;
   // A further part behind the port that names an object is resolved by the object found.
-  if (desc.HasObjectPart()) {
-    const VarDescription rest = desc.GetRestOfPath();
-    if (desc.ObjectPath().size() > 1 ||
-        (rest.HasVariablePart() && rest.VarDescType() == VarDescription::kKindObject)) {
-      return found->AttachedObject(rest);
-    }
-  }
-  return found;
+  return FollowRestOfPath(found, desc);
 }
 
 Text FlowSheetObject::AttachedName(const Viewable* object) {
@@ -698,7 +686,7 @@ void FlowSheetObject::Dimensions(const VarDescription& desc, DimInfo& dims) {
     }
   }
   if (!desc.IsEmpty()) {
-    const MonikerPart& part = PortPart(desc);
+    const MonikerPart& part = desc.FirstPart();
     if (IsObjectPort(part) && part.Offset(0) != kPortEither) {
       int count = 0;
       PortObject(part.Offset(0), 0, &count);

@@ -277,7 +277,8 @@ void FlowSheetSolver::DeleteFromViewableStatusStack(SolvableObject* object) {
   viewable_status_stack_.Remove(object);
 }
 
-void FlowSheetSolver::DeleteFromStacksOf(SolvableObject* object, const std::vector<FlowSheetSolver*>& solvers) {
+void FlowSheetSolver::DeleteFromStacksOf(SolvableObject* object,
+                                         const std::vector<FlowSheetSolver*>& solvers) {
   if (object == nullptr) return;
   const bool calc = object->OnCalcStack();
   const bool forget = object->OnForgetStack();
@@ -1038,22 +1039,6 @@ Text FlowSheetSolver::TextValue(const VarDescription& desc) {
 
 namespace {
 
-// The part of a description that names the attached object: its first object part, else its variable part.
-const MonikerPart& AttachmentPart(const VarDescription& desc) {
-  return desc.HasObjectPart() ? desc.ObjectPath().front() : desc.VariablePart();
-}
-
-// The rest of a moniker behind its first object part, as a description of its own (empty when none).
-VarDescription RestAfterFirstPart(const VarDescription& desc) {
-  if (!desc.HasObjectPart()) return VarDescription();
-  const Text moniker = desc.GetMoniker();
-  const std::string& text = moniker.str();
-  const std::size_t start = text.empty() ? 0 : (text[0] == ':' || text[0] == '/' ? 1 : 0);
-  const std::size_t colon = text.find(':', start);
-  if (colon == std::string::npos) return VarDescription();
-  return VarDescription(std::string_view(text).substr(colon));
-}
-
 bool PartIs(const MonikerPart& part, std::string_view name) {
   return SameNameNoCase(part.Name().str(), name);
 }
@@ -1062,7 +1047,7 @@ bool PartIs(const MonikerPart& part, std::string_view name) {
 
 Viewable* FlowSheetSolver::AttachedObject(const VarDescription& desc) {
   if (desc.IsEmpty()) return Viewable::AttachedObject(desc);
-  const MonikerPart& part = AttachmentPart(desc);
+  const MonikerPart& part = desc.FirstPart();
   const int number = part.Offset(0);
   DynamicFlowSheetSolver* dyn = DynamicSolver();
   Viewable* found = nullptr;
@@ -1090,16 +1075,11 @@ Viewable* FlowSheetSolver::AttachedObject(const VarDescription& desc) {
   if (!handled) return Viewable::AttachedObject(desc);
   if (found == nullptr) return nullptr;
   // A moniker that goes on past the object found is resolved by that object.
-  const VarDescription rest = RestAfterFirstPart(desc);
-  if (!rest.IsEmpty() && (desc.ObjectPath().size() > 1 ||
-                          (rest.HasVariablePart() && rest.VarDescType() == VarDescription::kKindObject))) {
-    return found->AttachedObject(rest);
-  }
-  return found;
+  return FollowRestOfPath(found, desc);
 }
 
 void FlowSheetSolver::Dimensions(const VarDescription& desc, DimInfo& dims) {
-  const MonikerPart& part = AttachmentPart(desc);
+  const MonikerPart& part = desc.FirstPart();
   if (PartIs(part, "FlowSheetObject") && part.Offset(0) == 300) {
     DynamicFlowSheetSolver* dyn = DynamicSolver();
     dims.AddDim(dyn != nullptr ? static_cast<int>(dyn->FailedInitObjects().size()) : 0);

@@ -95,22 +95,7 @@ bool IsCountedOptObject(const Viewable* object) {
          !object->IsA("DependentVarObject");
 }
 
-const MonikerPart& FirstPart(const VarDescription& desc) {
-  return desc.HasObjectPart() ? desc.ObjectPath().front() : desc.VariablePart();
-}
-
 int FilterIndex(const MonikerPart& part) { return part.NOffsets() > 1 ? part.Offset(1) : 0; }
-
-// The rest of a moniker behind its first object part, resolved by `found`.
-Viewable* FollowRest(Viewable* found, const VarDescription& desc) {
-  if (found == nullptr || !desc.HasObjectPart()) return found;
-  const VarDescription rest = desc.GetRestOfPath();
-  if (desc.ObjectPath().size() > 1 ||
-      (rest.HasVariablePart() && rest.VarDescType() == VarDescription::kKindObject)) {
-    return found->AttachedObject(rest);
-  }
-  return found;
-}
 
 // The objects of `list` that the part names (without regard to case); the whole list when it names none.
 std::vector<Viewable*> KeepNamed(std::vector<Viewable*> list, const MonikerPart& part) {
@@ -484,7 +469,7 @@ std::vector<Viewable*> AsViewables(const std::vector<FlowSheetObject*>& list) {
 
 std::optional<std::vector<Viewable*>> FlowSheet::IndexedObjects(const VarDescription& desc) const {
   // With an object name, each list keeps the objects of that name only (KeepNamed).
-  const MonikerPart& part = FirstPart(desc);
+  const MonikerPart& part = desc.FirstPart();
   const int number = part.Offset(0);
   const std::string& name = part.Name().str();
   if (!desc.HasObjectPart() && desc.Type() == kVarSelection && (number == 498 || number == 499)) {
@@ -535,30 +520,30 @@ std::optional<std::vector<Viewable*>> FlowSheet::IndexedObjects(const VarDescrip
 
 Viewable* FlowSheet::AttachedObject(const VarDescription& desc) {
   if (!desc.IsEmpty()) {
-    const MonikerPart& part = FirstPart(desc);
+    const MonikerPart& part = desc.FirstPart();
     const int number = part.Offset(0);
     const int index = FilterIndex(part);
     const std::string& name = part.Name().str();
     if (SameNameNoCase(name, "DocumentFilter") && (number == 485 || number == 488 || number == 489)) {
-      return FollowRest(FilterAt(document_filters_, index), desc);
+      return FollowRestOfPath(FilterAt(document_filters_, index), desc);
     }
     if (SameNameNoCase(name, "StatusFilter") && number == 486) {
       if (index < 0 || index > 4) return nullptr;
       if (index == 0) BuildStatusObjectList();
-      return FollowRest(FilterAt(status_filters_, 4 - index), desc);
+      return FollowRestOfPath(FilterAt(status_filters_, 4 - index), desc);
     }
     if (SameNameNoCase(name, "VariableFilter") && number == 400) {
-      return FollowRest(FilterAt(variable_filters_, index), desc);
+      return FollowRestOfPath(FilterAt(variable_filters_, index), desc);
     }
-    if (SameNameNoCase(name, "SolverObject") && number == 400) return FollowRest(solver_, desc);
+    if (SameNameNoCase(name, "SolverObject") && number == 400) return FollowRestOfPath(solver_, desc);
     if (SameNameNoCase(name, "FlowShtObject") || SameNameNoCase(name, "FlowSht")) {
-      if (number == 0 || number == 2) return FollowRest(this, desc);
-      if (number == 422) return FollowRest(ChosenUnitOp(), desc);
+      if (number == 0 || number == 2) return FollowRestOfPath(this, desc);
+      if (number == 422) return FollowRestOfPath(ChosenUnitOp(), desc);
     }
     if (SameNameNoCase(name, "CompListObject")) {
       // The case's master component list does not exist yet.
-      if (number == 400) return FollowRest(GetFluidPkg(), desc);
-      if (number == 401) return FollowRest(FPForSelectedObjs(), desc);
+      if (number == 400) return FollowRestOfPath(GetFluidPkg(), desc);
+      if (number == 401) return FollowRestOfPath(FPForSelectedObjs(), desc);
       if (number == 6666) return nullptr;
     }
     if (!desc.HasObjectPart() && desc.Type() == kVarSelection) {
@@ -577,11 +562,11 @@ Viewable* FlowSheet::AttachedObject(const VarDescription& desc) {
       }
     }
     if (const ObjectTypeInfo* type = MemberTypeOfPart(part); type != nullptr && number == 401) {
-      return FollowRest(last_created_, desc);
+      return FollowRestOfPath(last_created_, desc);
     }
     if (std::optional<std::vector<Viewable*>> list = IndexedObjects(desc)) {
       if (index < 0 || index >= static_cast<int>(list->size())) return nullptr;
-      return FollowRest((*list)[static_cast<std::size_t>(index)], desc);
+      return FollowRestOfPath((*list)[static_cast<std::size_t>(index)], desc);
     }
   }
   return SolvableObject::AttachedObject(desc);
@@ -643,7 +628,7 @@ void FlowSheet::Dimensions(const VarDescription& desc, DimInfo& dims) {
     }
   }
   if (!desc.IsEmpty()) {
-    const MonikerPart& part = FirstPart(desc);
+    const MonikerPart& part = desc.FirstPart();
     if (SameNameNoCase(part.Name().str(), "DocumentFilter")) {
       dims.AddDim(static_cast<int>(document_filters_.size()));
       return;

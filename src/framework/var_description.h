@@ -187,6 +187,8 @@ class VarDescription {
     return path_.empty() && variable_.Name() == "Any" && variable_.NOffsets() == 0 &&
            !variable_.HasObjectName();
   }
+  // The first element: the object path's first element, else the variable part.
+  const MonikerPart& FirstPart() const { return path_.empty() ? variable_ : path_.front(); }
   // What remains behind the first element of the object path: the rest of the path with the variable
   // part, or the variable part alone (":Pressure.501") when the path has one element. A description
   // without an object path gives a copy of itself.

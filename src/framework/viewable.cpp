@@ -230,6 +230,16 @@ Viewable* Viewable::AttachedObject(const VarDescription& desc) {
 
 Text Viewable::AttachedName(const Viewable*) { return Text(); }
 
+Viewable* FollowRestOfPath(Viewable* found, const VarDescription& desc) {
+  if (found == nullptr || !desc.HasObjectPart()) return found;
+  const VarDescription rest = desc.GetRestOfPath();
+  if (desc.ObjectPath().size() > 1 ||
+      (rest.HasVariablePart() && rest.VarDescType() == VarDescription::kKindObject)) {
+    return found->AttachedObject(rest);
+  }
+  return found;
+}
+
 bool Viewable::GetEnumInfo(const VarDescription&, std::vector<EnumEntry>& entries) {
   entries.clear();
   return false;

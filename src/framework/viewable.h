@@ -71,6 +71,12 @@ class ObjectHolder {
   virtual bool DestroyHeldObject(Viewable& object) = 0;
 };
 
+// `found`, the object that the first element of `desc`'s object path names, followed along the rest of the
+// description (VarDescription::GetRestOfPath): the object `found` attaches under the rest when the path goes
+// on past its first element or ends in a variable part of an object kind; otherwise `found` itself (also for
+// a description without an object path). Null stays null.
+Viewable* FollowRestOfPath(Viewable* found, const VarDescription& desc);
+
 class Viewable {
  public:
   // Status levels.

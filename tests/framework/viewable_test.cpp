@@ -515,5 +515,55 @@ TEST(ViewableTest, AttachableObjectsFindsByName) {
   EXPECT_FALSE(list.AcceptAny());
 }
 
+// Following the rest of a moniker: each object in this chain attaches its child under "Child.1" and its
+// second child under "Other.1"; a path goes on past its first element with ':' or '/' alike.
+class Linked : public Viewable {
+ public:
+  explicit Linked(const char* name) { SetName(Text(name)); }
+  Viewable* AttachedObject(const VarDescription& desc) override {
+    if (!desc.HasObjectPart()) return this;
+    const MonikerPart& first = desc.FirstPart();
+    Viewable* found = first.Name().str() == "Child" ? child : first.Name().str() == "Other" ? other : nullptr;
+    return FollowRestOfPath(found, desc);
+  }
+  Viewable* child = nullptr;
+  Viewable* other = nullptr;
+};
+
+struct FollowCase {
+  const char* label;
+  const char* moniker;
+  const char* expected;  // name of the object reached; "" for none
+};
+
+class FollowRestOfPathTest : public ::testing::TestWithParam<FollowCase> {};
+
+TEST_P(FollowRestOfPathTest, ReachesTheObjectTheRestNames) {
+  Linked a("A"), b("B"), c("C"), d("D");
+  a.child = &b;
+  b.child = &c;
+  b.other = &d;
+  const FollowCase& t = GetParam();
+  const VarDescription desc(t.moniker);
+  // A resolves the first element ("Child.1" names B); FollowRestOfPath takes it from there.
+  Viewable* found = FollowRestOfPath(a.child, desc);
+  EXPECT_EQ(found != nullptr ? found->GetName().str() : "", t.expected) << t.moniker;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Monikers, FollowRestOfPathTest,
+    ::testing::Values(FollowCase{"FirstElementOnly", "Child.1:Pressure.501", "B"},
+                      FollowCase{"ColonPath", "Child.1:Child.1:Pressure.501", "C"},
+                      FollowCase{"SlashPath", "Child.1/Other.1:Pressure.501", "D"},
+                      FollowCase{"MissingOnTheWay", "Child.1:Child.1:Child.1:Pressure.501", ""},
+                      FollowCase{"NameWithSeparators", "Child.1(a:b/c):Other.1:Pressure.501", "D"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST(FollowRestOfPathNullTest, NullStaysNullAndNoPathGivesTheObject) {
+  Linked a("A");
+  EXPECT_EQ(FollowRestOfPath(nullptr, VarDescription("Child.1:Child.1:Pressure.501")), nullptr);
+  EXPECT_EQ(FollowRestOfPath(&a, VarDescription(":Pressure.501")), &a);
+}
+
 }  // namespace
 }  // namespace vexor
