@@ -219,7 +219,8 @@ bool SimulationCase::DestroyHeldObject(Viewable& object) {
 
 void SimulationCase::AddFlowSheetToList(FlowSheet* flowsheet) {
   // Listed once: a flowsheet listed twice would stay behind, dangling, when it is removed.
-  if (flowsheet != nullptr && std::find(flowsheets_.begin(), flowsheets_.end(), flowsheet) == flowsheets_.end()) {
+  if (flowsheet != nullptr &&
+      std::find(flowsheets_.begin(), flowsheets_.end(), flowsheet) == flowsheets_.end()) {
     flowsheets_.push_back(flowsheet);
   }
 }
@@ -348,12 +349,16 @@ void SimulationCase::SetFlowsheetSolvers(FlowSheet* from, FlowSheet* to) {
 // ---------------------------------------------------------------- simultaneous-adjust manager
 
 SimAdjManager* SimulationCase::GetSimAdjManager() {
-  if (sim_adj_manager_ == nullptr) {
-    sim_adj_manager_ = std::make_unique<SimAdjManager>(this);
-    sim_adj_manager_->SetCaseLink(this);
-    AddObject(sim_adj_manager_.get());
-  }
+  if (sim_adj_manager_ == nullptr) TakeSimAdjManager(std::make_unique<SimAdjManager>(this));
   return sim_adj_manager_.get();
+}
+
+void SimulationCase::TakeSimAdjManager(std::unique_ptr<SimAdjManager> manager) {
+  if (manager == nullptr || manager.get() == sim_adj_manager_.get()) return;
+  DeleteSimAdjManager();
+  sim_adj_manager_ = std::move(manager);
+  sim_adj_manager_->SetCaseLink(this);
+  AddObject(sim_adj_manager_.get());
 }
 
 void SimulationCase::DeleteSimAdjManager() {

@@ -157,6 +157,8 @@ class SimulationCase : public Viewable, public RootObjectManager, public SimAdjC
   SimAdjManager* GetSimAdjManager();
   SimAdjManager* SimAdjManagerIfAny() const { return sim_adj_manager_.get(); }
   void DeleteSimAdjManager();
+  // Makes `manager` (read from a case file) the case's manager in place of any it has.
+  void TakeSimAdjManager(std::unique_ptr<SimAdjManager> manager);
   SimultaneousSolverHost* ActiveSolverHost() override;
   std::vector<SimultaneousRecycle*> SimultaneousRecycles() override;
   // Recycles whose simultaneous setting is on register here (and leave when switched off or destroyed).

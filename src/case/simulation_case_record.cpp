@@ -167,6 +167,7 @@ void CaseRecordFields(RecordReader& io, CaseRecord& r) {
 struct PendingFlowsheets {
   FlowSheet* main = nullptr;
   FlowSheet* active = nullptr;
+  SimAdjManager* sim_adj_manager = nullptr;
 };
 
 class PendingRecalls final : public Viewable {
@@ -263,7 +264,8 @@ void ApplyCaseRecord(SimulationCase& sim_case, const CaseRecord& record) {
   sim_case.SetWebModelProject(record.web_model_project);
   // The flowsheets are taken over once every recalled object is in its manager (CheckRecalledPointers).
   ThePendingRecalls().Set(sim_case, PendingFlowsheets{dynamic_cast<FlowSheet*>(record.main_flowsheet),
-                                                      dynamic_cast<FlowSheet*>(record.active_flowsheet)});
+                                                      dynamic_cast<FlowSheet*>(record.active_flowsheet),
+                                                      dynamic_cast<SimAdjManager*>(record.sim_adj_manager)});
 }
 
 bool StoreSimulationCaseData(Viewable& object, BinaryFile& file) {
@@ -297,6 +299,13 @@ bool CheckSimulationCasePointers(Viewable& object) {
     sim_case->SetMainFlowSheet(std::unique_ptr<FlowSheet>(pending.main));
   }
   if (pending.active != nullptr) sim_case->SetActiveFlowsheet(pending.active);
+  // The simultaneous-adjust manager read with the case becomes the case's own.
+  if (pending.sim_adj_manager != nullptr && sim_case->SimAdjManagerIfAny() != pending.sim_adj_manager) {
+    std::unique_ptr<Viewable> owned = sim_case->ReleaseObject(pending.sim_adj_manager);
+    if (owned == nullptr) return false;  // it must be one of the case's own objects
+    owned.release();
+    sim_case->TakeSimAdjManager(std::unique_ptr<SimAdjManager>(pending.sim_adj_manager));
+  }
   // A case stored in the oil environment keeps its flowsheets as they were.
   if (sim_case->Environment() == SimulationCase::kEnvOil) return true;
   sim_case->SetBrowserFlowSheet(sim_case->MainFlowSheet());

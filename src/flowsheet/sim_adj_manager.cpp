@@ -29,6 +29,7 @@ const ObjectTypeInfo kSimAdjMgrType({.name = "SimAdjMgrObject",
                                      .parent = "ViewableObject",
                                      .tag = "simadmgr",
                                      .create = &CreateWithOwner<SimAdjManager>,
+                                     .create_for_recall = &CreateForRecall<SimAdjManager>,
                                      .store = &StoreHook,
                                      .recall = &RecallHook,
                                      .recall_fix_up = &FixUpHook});
@@ -79,6 +80,8 @@ SimAdjManager::SimAdjManager(Viewable* owner, const ObjectTypeInfo& type) : View
 }
 
 SimAdjManager::SimAdjManager(Viewable* owner) : SimAdjManager(owner, kSimAdjMgrType) {}
+
+SimAdjManager::SimAdjManager(ObjectInstanceInfo& info) : Viewable(info) {}
 
 SimAdjManager::~SimAdjManager() {
   for (Viewable* adjust : adjust_viewables_) adjust->RemoveDeathPostee(this);

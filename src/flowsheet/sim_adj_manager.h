@@ -61,6 +61,8 @@ class SimAdjManager : public Viewable {
 
   SimAdjManager(Viewable* owner, const ObjectTypeInfo& type);
   explicit SimAdjManager(Viewable* owner = nullptr);
+  // Construction for recall from a case file.
+  explicit SimAdjManager(ObjectInstanceInfo& info);
   ~SimAdjManager() override;
 
   // The case link (active solver, simultaneous recycles). Not owned; null until the case wires it.

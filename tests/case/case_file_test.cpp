@@ -18,6 +18,7 @@
 #include "case/simulation_case_file_header.h"
 #include "case/simulation_case_record.h"
 #include "flowsheet/flowsheet.h"
+#include "flowsheet/sim_adj_manager.h"
 #include "framework/binary_file.h"
 #include "framework/crc32.h"
 #include "framework/object_manager.h"
@@ -315,6 +316,27 @@ TEST_F(CaseFileTest, FlowsheetWithTestObjectsComesBack) {
     EXPECT_EQ(item->count, 10 + k);
     EXPECT_EQ(item->peer, k == 0 ? nullptr : items[static_cast<std::size_t>(k - 1)]);
   }
+}
+
+// The simultaneous-adjust manager comes back as the case's own manager, and saving again adds nothing.
+TEST_F(CaseFileTest, TheSimultaneousAdjustManagerComesBackOnce) {
+  std::unique_ptr<FileTestCase> original = MakeCase(1);
+  ASSERT_NE(original->GetSimAdjManager(), nullptr);
+  const std::size_t objects = original->ObjectCount();
+  Text error;
+  ASSERT_TRUE(Save(*original, "/c/adj1.vsc", error)) << error.str();
+  std::unique_ptr<SimulationCase> opened = Open("/c/adj1.vsc", error);
+  ASSERT_NE(opened, nullptr) << error.str();
+  ASSERT_NE(opened->SimAdjManagerIfAny(), nullptr);
+  EXPECT_TRUE(opened->SimAdjManagerIfAny()->IsA(&SimAdjManager::Type()));
+  EXPECT_EQ(opened->SimAdjManagerIfAny()->CaseLink(), opened.get());
+  EXPECT_EQ(opened->GetSimAdjManager(), opened->SimAdjManagerIfAny());
+  EXPECT_EQ(opened->ObjectCount(), objects);
+  ASSERT_TRUE(Save(*opened, "/c/adj2.vsc", error)) << error.str();
+  std::unique_ptr<SimulationCase> again = Open("/c/adj2.vsc", error);
+  ASSERT_NE(again, nullptr) << error.str();
+  EXPECT_EQ(again->ObjectCount(), objects);
+  EXPECT_NE(again->SimAdjManagerIfAny(), nullptr);
 }
 
 TEST_F(CaseFileTest, EveryFieldOfTheCaseRecordComesBack) {
