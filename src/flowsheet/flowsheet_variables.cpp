@@ -484,7 +484,9 @@ std::optional<std::vector<Viewable*>> FlowSheet::IndexedObjects(const VarDescrip
     }
     return KeepNamed(AsViewables(list), part);
   }
-  if (SameNameNoCase(name, "FlowShtObject") && (number == 400 || number == 700)) {
+  // "FlowSht" is the short name of the flowsheet type in monikers.
+  if ((SameNameNoCase(name, "FlowShtObject") || SameNameNoCase(name, "FlowSht")) &&
+      (number == 400 || number == 700)) {
     const std::vector<FlowSheet*> subs = SubFlowSheets();
     return KeepNamed(std::vector<Viewable*>(subs.begin(), subs.end()), part);
   }

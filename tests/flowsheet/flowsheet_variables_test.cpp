@@ -528,6 +528,10 @@ TEST_F(FlowSheetVariablesTest, SubFlowsheetsAndUnitOperationsOfTheFlowsheet) {
   EXPECT_EQ(At("FlowShtObject.400.0"), owner->GetSubFlowSheet());
   EXPECT_EQ(At("FlowShtObject.700.0"), owner->GetSubFlowSheet());
   EXPECT_EQ(Count("FlowShtObject.400"), 1);
+  // The short name of the type reaches them too.
+  EXPECT_EQ(At("FlowSht.400.0"), owner->GetSubFlowSheet());
+  EXPECT_EQ(At("FlowSht.700.0"), owner->GetSubFlowSheet());
+  EXPECT_EQ(Count("FlowSht.400"), 1);
   // The template operation is no unit operation of the palettes.
   EXPECT_EQ(At("FlowShtObject.402.0"), pump);
   EXPECT_EQ(Count("FlowShtObject.402"), 1);
