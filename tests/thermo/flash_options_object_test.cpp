@@ -556,6 +556,30 @@ TEST(FlashOptionsRecordTest, StoreAndRecallKeepTheSettingsAndTheOwningPackage) {
   for (int i = 0; i < 3; ++i) EXPECT_TRUE(options->ComponentAttribute(i)) << "attribute of component " << i;
 }
 
+// A sorter stored with more (or fewer) flags than its package has components keeps one flag per component
+// once recalled: the sort reads the phase compositions over the flags.
+TEST(FlashOptionsRecordTest, RecalledSorterFlagsFollowThePackageComponentCount) {
+  for (const int stored : {5, 1}) {
+    std::vector<std::uint8_t> bytes;
+    {
+      PackageObjects objects(ThreeComponents(), 0, "Basis-1");
+      objects.sorter->Specify(VarDescription(":Enum.300"), 1);
+      objects.sorter->SetComponentCount(stored);
+      objects.sorter->Specify(VarDescription(":Boolean.300.0"), 1);
+      bytes = Store(objects.root);
+    }
+    RootObjectManager copy;
+    QuickBinaryFile file;
+    ASSERT_TRUE(file.OpenBytes(bytes));
+    ASSERT_TRUE(copy.RecallObjects(file)) << file.ErrorText();
+    auto* sorter = Find<PhaseSorterHelper>(copy);
+    ASSERT_NE(sorter, nullptr);
+    EXPECT_EQ(sorter->Length(), 3) << stored;
+    EXPECT_EQ(sorter->Liquid1Flag(0), 1) << stored;
+    EXPECT_EQ(sorter->Liquid2Flag(2), 0) << stored;
+  }
+}
+
 TEST(FlashOptionsRecordTest, OwnerReferenceToAnObjectThatIsNoFluidPackageIsRefused) {
   std::vector<std::uint8_t> bytes;
   {

@@ -406,6 +406,17 @@ bool RecallPhaseSorter(Viewable& object, BinaryFile& file) {
   return sorter->RecallClassData(file);
 }
 
+// Once the owning package is known, the flags follow its component list: a file whose flag count differs
+// from the package's would let the sorter read past the phase compositions.
+bool FixUpPhaseSorter(Viewable& object) {
+  auto* sorter = dynamic_cast<PhaseSorterHelper*>(&object);
+  if (sorter == nullptr) return true;
+  if (const auto* owner = dynamic_cast<const FlashOptionsOwner*>(sorter->OwnerViewable())) {
+    sorter->SetComponentCount(owner->NumbComp());
+  }
+  return true;
+}
+
 }  // namespace
 
 const ObjectTypeInfo& PhaseSorterHelperType() {
@@ -417,7 +428,8 @@ const ObjectTypeInfo& PhaseSorterHelperType() {
                                                      .create = &CreateWithOwner<PhaseSorterHelper>,
                                                      .create_for_recall = &CreateForRecall<PhaseSorterHelper>,
                                                      .store = &StorePhaseSorter,
-                                                     .recall = &RecallPhaseSorter});
+                                                     .recall = &RecallPhaseSorter,
+                                                     .recall_fix_up = &FixUpPhaseSorter});
   return record;
 }
 
