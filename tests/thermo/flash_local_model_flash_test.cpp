@@ -278,6 +278,47 @@ TEST(LocalTableFlashInterpolationTest, StraightTableAndLogarithmicTail) {
   EXPECT_NEAR(below, 2, 1e-5);
 }
 
+// The fixed-temperature search on a table of the property against pressure whose error comes within 0.1 of
+// zero near the low end of the bracket (at 200 kPa) and crosses zero between 1000 and 1800 kPa: the root the
+// secant search meets is the answer, not the near miss the bracket's line minimisation finds first.
+class PressureSearchProbe : public LocalTHFlash {
+ public:
+  using LocalTHFlash::LocalTHFlash;
+  double SearchOnTable(double lo, double hi, double x0, double* property) {
+    const double x[5] = {100, 200, 1000, 1800, 3000};
+    const double y[5] = {0.2, 0.1, 0.3, -100, -200};
+    const double d[5] = {-0.001, 0, 0, -0.125, -0.083};
+    for (int k = 0; k < 5; ++k) {
+      table_x_[k] = x[k];
+      table_y_[k] = 5000 + y[k];
+      table_d_[k] = d[k];
+    }
+    table_usable_ = true;
+    remembered_root_ = kEmpty;
+    spec_ = 5000;
+    return Search(lo, hi, x0, 1, 1e-6, property);
+  }
+};
+
+TEST(LocalTableFlashSearchTest, FixedTemperatureSearchKeepsTheRootItMet) {
+  const std::vector<double> z = {0.1, 0.45, 0.45};
+  test::PackageHolder holder(kPkgPengRobinson, {1, 3, 5});
+  PropertyPackageFlashAdapter pkg(&holder.pkg());
+  const Mixture ref = MixtureAt(pkg, z, 300, 300);
+  FlashArrays r(z);
+  double h[4] = {0, 0, 0, ref.h}, s[4] = {0, 0, 0, kEmpty};
+  double t = 300, p = kEmpty;
+  PressureSearchProbe flash(&pkg);
+  ASSERT_EQ(flash.Flash(&t, &p, r.comps, r.fr, h, s, nullptr, 0), 1);
+  for (const double x0 : {1100.0, 1500.0}) {
+    double property = kEmpty;
+    const double x = flash.SearchOnTable(100, 3000, x0, &property);
+    EXPECT_GT(x, 1000) << x0;
+    EXPECT_LT(x, 1800) << x0;
+    EXPECT_NEAR(property, 5000, 1e-6) << x0;
+  }
+}
+
 // The line minimiser of the fixed-temperature search, on objectives with known minima.
 struct LineCase {
   std::string name;

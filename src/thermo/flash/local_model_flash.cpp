@@ -564,9 +564,11 @@ double LocalTableFlash::Search(double lo, double hi, double x0, double vf, doubl
     if (hi - lo < 1e-10) break;
   }
   if (evaluations < 30) remembered_root_ = vf < 0.5 ? -best_x : best_x;
-  if (!fixed_pressure_ && (std::fabs(x - lo0) < 5 || std::fabs(x - hi0) < 5 || hi - lo > 10)) {
+  if (!fixed_pressure_ && best_abs > tolerance &&
+      (std::fabs(x - lo0) < 5 || std::fabs(x - hi0) < 5 || hi - lo > 10)) {
     // Fixed temperature: a search stuck at a bracket end or left with a wide bracket tries a line
-    // minimisation of the squared error across the whole initial bracket (on the side it searched).
+    // minimisation of the squared error across the whole initial bracket (on the side it searched). A
+    // search that met its tolerance keeps its root: the minimiser's point may only be within 0.1.
     auto objective = [&](double pp) {
       const double e = SpecErrorAt(pp, vf, nullptr);
       return e * e;
