@@ -448,7 +448,7 @@ class SimulationCase : public Viewable, public RootObjectManager, public SimAdjC
   bool LeaveSubFlowSheetQuestions(FlowSheetSolver* solver, const FlowSheet* flowsheet, int target);
   void ResetCalcLevels();
   bool ViewObjects();
-  void SetFindFilterFromNumber(int number);
+  void SetFindFilterFromNumber(double number);
   void RebuildPrintSpecIfCurrent();
   void PlayNextScriptCommand();
   std::vector<SolvableObject*> AllSolvableObjects() const;

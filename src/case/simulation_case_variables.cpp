@@ -139,29 +139,29 @@ void SimulationCase::Specify(const VarDescription& desc, double value) {
     }
     if (SameNameNoCase(desc.ClassName().str(), "ObjectType") && number == 300) {
       if (index == 1) {
-        const ObjectTypeInfo* chosen = FindObjectTypeByCode(static_cast<std::uint16_t>(value));
+        const ObjectTypeInfo* chosen = FindObjectTypeByNumber(value);
         find_filter_type_ = chosen;
         remembered_filter_type_ = IsStandardFilterType(chosen) ? FindObjectType("UnknownObject") : chosen;
         return;
       }
-      SetFindFilterFromNumber(static_cast<int>(value));
+      SetFindFilterFromNumber(value);
       return;
     }
   }
   Viewable::Specify(desc, value);
 }
 
-void SimulationCase::SetFindFilterFromNumber(int number) {
+void SimulationCase::SetFindFilterFromNumber(double number) {
   const ObjectTypeInfo* chosen = nullptr;
   const bool playing = session_link_ != nullptr && session_link_->PlayingScript();
-  if (playing && number >= 0 && number <= 3) {
+  if (playing && (number == 0 || number == 1 || number == 2 || number == 3)) {
     static constexpr const char* kScriptTypes[] = {"FlowSheetObjectObject", "StreamObject",
                                                    "UnitOpFilterType", "LogicalOpFilterType"};
-    chosen = FindObjectType(kScriptTypes[number]);
+    chosen = FindObjectType(kScriptTypes[static_cast<int>(number)]);
   } else if (playing && number == 999) {
     chosen = FindObjectType("UnknownObject");
   } else {
-    chosen = FindObjectTypeByCode(static_cast<std::uint16_t>(number));
+    chosen = FindObjectTypeByNumber(number);
   }
   const bool unknown = chosen == nullptr || chosen->IsExactly("UnknownObject");
   if (!unknown) {
@@ -478,7 +478,7 @@ bool SimulationCase::UtilityMsgHandler(Text command) {
   const Text word = command.Token();
   const Text type_text = command.Token();
   const ObjectTypeInfo* type = type_text.IsNumber()
-                                   ? FindObjectTypeByCode(static_cast<std::uint16_t>(type_text.MakeLong()))
+                                   ? FindObjectTypeByNumber(static_cast<double>(type_text.MakeLong()))
                                    : FindObjectType(type_text.str());
   Viewable* utility = CreateUtility(type);
   if (utility == nullptr) return false;

@@ -56,10 +56,7 @@ int PaletteOfVariable(int number) {
 double TypeValue(const ObjectTypeInfo* type) { return type != nullptr ? type->TypeCode() : kEmpty; }
 
 // The type a real value names; null for the empty value and any value that is no registered type code.
-const ObjectTypeInfo* TypeOfValue(double value) {
-  if (IsEmpty(value) || !(value >= 1.0 && value <= 65535.0) || value != std::floor(value)) return nullptr;
-  return FindObjectTypeByCode(static_cast<std::uint16_t>(value));
-}
+const ObjectTypeInfo* TypeOfValue(double value) { return FindObjectTypeByNumber(value); }
 
 // The class-wide state of flowsheets.
 struct ClassWideState {

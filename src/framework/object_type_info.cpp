@@ -1,6 +1,7 @@
 #include "framework/object_type_info.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <mutex>
 #include <unordered_map>
@@ -259,6 +260,11 @@ const ObjectTypeInfo* FindObjectTypeByClass(std::string_view class_name) {
     if (placeholder == nullptr) placeholder = r;
   }
   return placeholder;
+}
+
+const ObjectTypeInfo* FindObjectTypeByNumber(double number) {
+  if (!(number >= 1.0 && number <= 65535.0) || number != std::floor(number)) return nullptr;
+  return FindObjectTypeByCode(static_cast<std::uint16_t>(number));
 }
 
 const ObjectTypeInfo* FindObjectTypeByCode(std::uint16_t type_code) {

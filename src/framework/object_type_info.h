@@ -204,6 +204,9 @@ class FactoryTypeInfo : public ObjectTypeInfo {
 const ObjectTypeInfo* FindObjectType(std::string_view name);
 const ObjectTypeInfo* FindObjectTypeByClass(std::string_view class_name);
 const ObjectTypeInfo* FindObjectTypeByCode(std::uint16_t type_code);
+// The type a number (a real variable value or a command argument) names: null for the empty value, a number
+// that is no whole number from 1 to 65535, and any code that is not registered.
+const ObjectTypeInfo* FindObjectTypeByNumber(double number);
 // True when a record of that name is registered (real, placeholder or retired).
 bool RegisteredObjectType(std::string_view name);
 // One placeholder record: a type that engine code names (IsA tests, parents of other records, creation by

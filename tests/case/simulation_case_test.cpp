@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -482,6 +483,7 @@ const ObjectTypeInfo& CaseUtilityType() {
   static const ObjectTypeInfo type({.name = "SimCaseTestUtilityObject",
                                     .class_name = "SimCaseTestUtility",
                                     .parent = "UtilityObject",
+                                    .type_code = 0xC5A1,
                                     .display_name = "Envelope",
                                     .factory_type = true,
                                     .create = &MakeTestUtility});
@@ -528,6 +530,32 @@ TEST(SimulationCaseUtilityTest, FindThenCreateMatchesTypeAndNameAndRefusedTypesM
   EXPECT_EQ(the_case.CreateUtility(&testing::TestStreamType()), nullptr);
   the_case.SetAccessMode(1);
   EXPECT_EQ(the_case.CreateUtility(&CaseUtilityType()), nullptr);
+}
+
+// A utility named by its type code: only the code itself names the type (a number past the codes' range
+// does not wrap around onto a registered code).
+TEST(SimulationCaseUtilityTest, CreateByTypeCodeTakesOnlyRegisteredCodes) {
+  SimulationCase the_case;
+  const int code = CaseUtilityType().TypeCode();
+  ASSERT_GT(code, 0);
+  EXPECT_TRUE(the_case.Message(Text("Create " + std::to_string(code))));
+  ASSERT_EQ(the_case.GetUtilityObjects().size(), 1U);
+  for (const std::string& number : {std::to_string(code + 65536), std::string("-1"), std::string("1e300")}) {
+    EXPECT_FALSE(the_case.Message(Text("Create " + number))) << number;
+  }
+  EXPECT_EQ(the_case.GetUtilityObjects().size(), 1U);
+}
+
+// The chosen find-filter type as a real value: a value that is no type code changes nothing.
+TEST(SimulationCaseVariableTest, FindFilterTypeFromAValueThatIsNoTypeCode) {
+  SimulationCase the_case;
+  const ObjectTypeInfo* utility = &CaseUtilityType();
+  the_case.Specify(VarDescription(":ObjectType.300.1"), utility->TypeCode());
+  EXPECT_EQ(the_case.FindFilterType(), utility);
+  for (const double value : {std::nan(""), utility->TypeCode() + 65536.0, 1e300, utility->TypeCode() + 0.5}) {
+    the_case.Specify(VarDescription(":ObjectType.300.1"), value);
+    EXPECT_EQ(the_case.FindFilterType(), nullptr) << value;
+  }
 }
 
 TEST(SimulationCaseUtilityTest, AUtilityDeletedByCommandLeavesTheList) {
