@@ -217,6 +217,8 @@ SimulationCase* OrvanelSession::OpenCase(const Text& path, Text& error) {
 SimulationCase* OrvanelSession::AddCase(std::unique_ptr<SimulationCase> sim_case) {
   if (sim_case == nullptr) return nullptr;
   sim_case->SetSessionLink(this);
+  // A case made new records the build of the session it joins.
+  if (sim_case->HeaderBuildNumber() == 0) sim_case->SetHeaderBuildNumber(BuildNumber());
   return static_cast<SimulationCase*>(AddDocument(std::move(sim_case)));
 }
 

@@ -103,9 +103,9 @@ void SimulationCase::ConstructCommon() {
 }
 
 void SimulationCase::ConstructNew(const Text& document_type) {
-  // File header: structure revision 7 and the session's build.
+  // File header: structure revision 7; the build is the session's, recorded when the case joins one.
   file_structure_revision_ = kFileStructureRevision;
-  header_build_number_ = session_link_ != nullptr ? session_link_->BuildNumber() : 0;
+  header_build_number_ = 0;
 
   // The kind of document: a registered file type of the "Template" group makes a template case.
   RegisteredFileType* file_type = GetRegisteredFileType(document_type.str());

@@ -179,6 +179,11 @@ INSTANTIATE_TEST_SUITE_P(Spellings, SessionHoldSpellingTest, ::testing::Values("
                            return std::string(info.param) + "_" + std::to_string(info.index);
                          });
 
+TEST_F(SessionCommandTest, ANewCaseRecordsTheSessionsBuild) {
+  EXPECT_EQ(case_->HeaderBuildNumber(), session_->BuildNumber());
+  EXPECT_NE(case_->HeaderBuildNumber(), 0);
+}
+
 TEST_F(SessionCommandTest, GoReleasesEveryHoldAndSolvesTheMainFlowsheet) {
   session_->Message("Hold");
   SolveWithFeed(300.0);
