@@ -635,10 +635,15 @@ Viewable* SimulationCase::CreateUtility(const ObjectTypeInfo* type) {
   return AddUtility(std::move(utility));
 }
 
-Viewable* SimulationCase::FindThenCreateUtility(const ObjectTypeInfo* type, const Text& name) {
+Viewable* SimulationCase::FindUtility(const ObjectTypeInfo* type, const Text& name) const {
   for (const auto& utility : utilities_) {
     if (utility->IsA(type) && utility->GetName().EqualsNoCase(name)) return utility.get();
   }
+  return nullptr;
+}
+
+Viewable* SimulationCase::FindThenCreateUtility(const ObjectTypeInfo* type, const Text& name) {
+  if (Viewable* found = FindUtility(type, name)) return found;
   Viewable* made = CreateUtility(type);
   if (made != nullptr) made->SetName(name);
   return made;

@@ -337,6 +337,8 @@ class SimulationCase : public Viewable, public RootObjectManager, public SimAdjC
   Viewable* CreateUtility(const ObjectTypeInfo* type);
   // The first utility of `type` named `name` (without regard to case), else a new one of that name.
   Viewable* FindThenCreateUtility(const ObjectTypeInfo* type, const Text& name);
+  // The utility of `type` (or a type derived from it) named `name` (case ignored), or null.
+  Viewable* FindUtility(const ObjectTypeInfo* type, const Text& name) const;
   // Names `utility` after its type's display name followed by "-1", "-2", ... unless its name is
   // non-empty and free.
   void UniqueUtilityName(Viewable* utility);

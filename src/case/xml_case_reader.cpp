@@ -1066,8 +1066,11 @@ bool CXMLCaseReader::ReadCaseDocument(pugi::xml_document& doc, const Text& full_
     // Take back what this read created, newest first.
     for (auto it = created_.rbegin(); it != created_.rend(); ++it) {
       auto* object = dynamic_cast<FlowSheetObject*>(*it);
-      if (object != nullptr && object->GetFlowSheet() != nullptr)
+      if (object != nullptr && object->GetFlowSheet() != nullptr) {
         object->GetFlowSheet()->RemoveFlowObject(object);
+      } else if (object == nullptr && (*it)->IsA("UtilityObject")) {
+        (*it)->Message("Delete");
+      }
     }
     if (main != nullptr && main->GetName() != main_name) main->SetName(main_name);
   }
@@ -1149,8 +1152,17 @@ bool CXMLCaseReader::ReadFlowSheetObjects(const pugi::xml_node& root) {
       target = active.front();
     } else {
       const ObjectTypeInfo* type = MapReadType(type_name);
-      if (type != nullptr && type->IsA("UtilityObject")) continue;  // the case keeps no utilities yet
-      target = FindTaggedObject(tagged.IsEmpty() ? name : tagged, true, type_name);
+      if (type != nullptr && type->IsA("UtilityObject")) {
+        // A utility the case has already (same type and name) is left as it is; any other is made.
+        if (owner_ == nullptr || owner_->FindUtility(type, name) != nullptr) continue;
+        target = owner_->CreateUtility(type);
+        if (target != nullptr) {
+          created_.push_back(target);
+          if (!name.IsEmpty()) target->SetName(name);
+        }
+      } else {
+        target = FindTaggedObject(tagged.IsEmpty() ? name : tagged, true, type_name);
+      }
     }
     if (target == nullptr) {
       TraceWarning(

@@ -689,12 +689,34 @@ TEST(CXMLCaseReaderTest, UtilitiesFollowTheObjectsUnlessObjectsAreChosen) {
   EXPECT_LT(at, text.find("</FlowSheetObjects>"));
   EXPECT_NE(text.find("<Name>Envelope &amp; Co</Name>", at), std::string::npos);
 
-  // A document holding a utility still reads back.
+  // The utility comes back with its name; reading the document again makes no second one.
   CaseWithMain second;
   CaseReaderOptions read_options;
   CXMLCaseReader reader(&second.Case());
   reader.SetOptions(&read_options);
-  EXPECT_TRUE(reader.ReadCaseString(text)) << reader.LastError().str();
+  for (int pass = 0; pass < 2; ++pass) {
+    EXPECT_TRUE(reader.ReadCaseString(text)) << reader.LastError().str();
+    const std::vector<Viewable*> utilities = second.Case().GetUtilityObjects();
+    ASSERT_EQ(utilities.size(), 1u) << pass;
+    EXPECT_TRUE(utilities[0]->IsA(&XmlUtilityType()));
+    EXPECT_EQ(utilities[0]->GetName(), "Envelope & Co");
+  }
+
+  // A read that fails takes back the utilities it made.
+  CaseWithMain third;
+  CXMLCaseReader failing(&third.Case());
+  failing.SetOptions(&read_options);
+  std::string doc = Doc(
+      "<FlowSheets><FlowSheet><Name>Plant</Name><Objects>"
+      "<Object><Name>R</Name><Type>XmlTestRefusingOpObject</Type></Object></Objects></FlowSheet></FlowSheets>"
+      "<FlowSheetObjects><XmlTestUtilityObject><Name>U</Name><Type>XmlTestUtilityObject</Type>"
+      "</XmlTestUtilityObject><XmlTestRefusingOpObject><Name>R</Name><TaggedName>R</TaggedName>"
+      "<Type>XmlTestRefusingOpObject</Type><XmlTestRefusingOpObjectParams><Duty "
+      "Type=\"Param\"><Value>1</Value>"
+      "<ValueType>Real</ValueType></Duty></XmlTestRefusingOpObjectParams></XmlTestRefusingOpObject>"
+      "</FlowSheetObjects>");
+  EXPECT_FALSE(failing.ReadCaseString(doc));
+  EXPECT_TRUE(third.Case().GetUtilityObjects().empty());
 
   CaseReaderOptions chosen;
   chosen.AppendActiveObject(built.op);
