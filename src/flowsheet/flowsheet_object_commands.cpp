@@ -109,10 +109,10 @@ bool FlowSheetObject::IsElectrolyteOp() const {
 
 bool FlowSheetObject::GetEnumInfo(const VarDescription& desc, std::vector<EnumEntry>& entries) {
   if (desc.IsEmpty() || desc.HasObjectPart() || desc.Type() != kVarSelection || desc.Number() != 400) {
-    return false;
+    return SolvableObject::GetEnumInfo(desc, entries);
   }
   const std::vector<TypeVariableSet>* sets = GetVarSetList(GetObjectTypeInfo());
-  if (sets == nullptr) return false;
+  if (sets == nullptr) return SolvableObject::GetEnumInfo(desc, entries);
   const std::vector<VariableDefinition> definitions = GetObjectTypeInfo()->GetVariables();
   entries.clear();
   entries.push_back({kNoneVariableSet, Text("None")});
