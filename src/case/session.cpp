@@ -11,8 +11,11 @@
 #include "case/simulation_case.h"
 #include "case/simulation_case_file_header.h"
 #include "case/xml_case.h"
+#include "core/attachment_stream_supplier.h"
+#include "core/core_type_names.h"
 #include "core/revision_branches.h"
 #include "flowsheet/flowsheet.h"
+#include "flowsheet/flowsheet_object.h"
 #include "flowsheet/flowsheet_solver.h"
 #include "framework/empty.h"
 #include "framework/file_name.h"
@@ -145,8 +148,35 @@ OrvanelSession* TheOrvanelSession() {
   return static_cast<OrvanelSession*>(session);
 }
 
+namespace {
+
+// The streams a parameter tree read with empties allowed gets for its empty attachment entries: from the
+// active flowsheet of the session's current case.
+Viewable* SupplyStreamFromActiveFlowsheet(SuppliedStream kind) {
+  OrvanelSession* session = TheOrvanelSession();
+  SimulationCase* active_case = session != nullptr ? session->ActiveCase() : nullptr;
+  FlowSheet* flowsheet = active_case != nullptr ? active_case->ActiveFlowsheet() : nullptr;
+  if (flowsheet == nullptr) return nullptr;
+  switch (kind) {
+    case SuppliedStream::kPreferredFeed:
+      return flowsheet->GetPreferredFeed();
+    case SuppliedStream::kNewEnergy:
+      return flowsheet->CreateNewFlowObject(FindObjectType(type_names::kEnergyStream), Text());
+    case SuppliedStream::kNewMaterial: {
+      FlowSheetObject* stream =
+          flowsheet->CreateNewFlowObject(FindObjectType(type_names::kMaterialStream), Text());
+      if (stream != nullptr) flowsheet->SetPreferredFeed(stream);
+      return stream;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 OrvanelSession::OrvanelSession() : Session(kOrvanelSessionType) {
   SetName(FormattedText("%s", VisibleProgramName()));
+  SetAttachmentStreamSupplier(&SupplyStreamFromActiveFlowsheet);
   // The revision ranges of the stored-data branches come first: nothing is stored or recalled before.
   AllocateRevisionBranches();
   (void)kDocumentTypesRegistered;

@@ -14,6 +14,7 @@
 #include "case/session_case_access.h"
 #include "case/session_cli.h"
 #include "case/simulation_case.h"
+#include "core/attachment_stream_supplier.h"
 #include "core/process_variable.h"
 #include "flowsheet/flowsheet.h"
 #include "flowsheet/flowsheet_object.h"
@@ -178,6 +179,18 @@ INSTANTIATE_TEST_SUITE_P(Spellings, SessionHoldSpellingTest, ::testing::Values("
                          [](const auto& info) {
                            return std::string(info.param) + "_" + std::to_string(info.index);
                          });
+
+// Empty attachment entries of a parameter tree are supplied from the active flowsheet of the current case.
+TEST_F(SessionCommandTest, TheSessionSuppliesStreamsFromTheActiveFlowsheet) {
+  AttachmentStreamSupplier supply = GetAttachmentStreamSupplier();
+  ASSERT_NE(supply, nullptr);
+  ASSERT_EQ(session_->ActiveCase(), case_);
+  ASSERT_EQ(case_->ActiveFlowsheet(), main_);
+  ASSERT_TRUE(main_->SetPreferredFeed(feed_));
+  EXPECT_EQ(supply(SuppliedStream::kPreferredFeed), feed_);
+  case_->SetActiveFlowsheet(sub_.get());
+  EXPECT_EQ(supply(SuppliedStream::kPreferredFeed), nullptr);
+}
 
 TEST_F(SessionCommandTest, ANewCaseRecordsTheSessionsBuild) {
   EXPECT_EQ(case_->HeaderBuildNumber(), session_->BuildNumber());
