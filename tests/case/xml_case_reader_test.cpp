@@ -635,6 +635,13 @@ TEST(CXMLCaseReaderTest, ObjectListedTwiceIsCreatedOnce) {
 namespace vexor::testing {
 namespace {
 
+// The parameters of an operation whose parameter callback refuses them.
+constexpr const char* kRefusingOpElement =
+    "<XmlTestRefusingOpObject><Name>R</Name><TaggedName>R</TaggedName>"
+    "<Type>XmlTestRefusingOpObject</Type><XmlTestRefusingOpObjectParams><Duty "
+    "Type=\"Param\"><Value>1</Value>"
+    "<ValueType>Real</ValueType></Duty></XmlTestRefusingOpObjectParams></XmlTestRefusingOpObject>";
+
 TEST(CXMLCaseReaderTest, ObjectThatRefusesItsParametersTakesBackTheWholeRead) {
   CaseWithMain target;
   target.Main()->CreateNewFlowObject(&XmlStreamType(), "Existing");
@@ -645,11 +652,8 @@ TEST(CXMLCaseReaderTest, ObjectThatRefusesItsParametersTakesBackTheWholeRead) {
       "<FlowSheets><FlowSheet><Name>Plant</Name><Objects>"
       "<Object><Name>T</Name><Type>XmlTestTemplateObject</Type><FlowSheetName>S</FlowSheetName></Object>"
       "<Object><Name>R</Name><Type>XmlTestRefusingOpObject</Type></Object></Objects></FlowSheet></FlowSheets>"
-      "<FlowSheetObjects><XmlTestRefusingOpObject><Name>R</Name><TaggedName>R</TaggedName>"
-      "<Type>XmlTestRefusingOpObject</Type><XmlTestRefusingOpObjectParams><Duty "
-      "Type=\"Param\"><Value>1</Value>"
-      "<ValueType>Real</ValueType></Duty></XmlTestRefusingOpObjectParams></XmlTestRefusingOpObject>"
-      "</FlowSheetObjects>");
+      "<FlowSheetObjects>" +
+      std::string(kRefusingOpElement) + "</FlowSheetObjects>");
   EXPECT_FALSE(reader.ReadCaseString(doc));
   EXPECT_NE(reader.LastError().str().find("XmlTestRefusingOpObjectParams"), std::string::npos)
       << reader.LastError().str();
@@ -710,11 +714,8 @@ TEST(CXMLCaseReaderTest, UtilitiesFollowTheObjectsUnlessObjectsAreChosen) {
       "<FlowSheets><FlowSheet><Name>Plant</Name><Objects>"
       "<Object><Name>R</Name><Type>XmlTestRefusingOpObject</Type></Object></Objects></FlowSheet></FlowSheets>"
       "<FlowSheetObjects><XmlTestUtilityObject><Name>U</Name><Type>XmlTestUtilityObject</Type>"
-      "</XmlTestUtilityObject><XmlTestRefusingOpObject><Name>R</Name><TaggedName>R</TaggedName>"
-      "<Type>XmlTestRefusingOpObject</Type><XmlTestRefusingOpObjectParams><Duty "
-      "Type=\"Param\"><Value>1</Value>"
-      "<ValueType>Real</ValueType></Duty></XmlTestRefusingOpObjectParams></XmlTestRefusingOpObject>"
-      "</FlowSheetObjects>");
+      "</XmlTestUtilityObject>" +
+      std::string(kRefusingOpElement) + "</FlowSheetObjects>");
   EXPECT_FALSE(failing.ReadCaseString(doc));
   EXPECT_TRUE(third.Case().GetUtilityObjects().empty());
 

@@ -139,6 +139,14 @@ std::vector<std::uint8_t> Store(ObjectManager& manager) {
   return file.Bytes();
 }
 
+// Reads stored objects into `copy`.
+::testing::AssertionResult Recall(RootObjectManager& copy, const std::vector<std::uint8_t>& bytes) {
+  QuickBinaryFile file;
+  if (!file.OpenBytes(bytes)) return ::testing::AssertionFailure() << "the stored bytes do not open";
+  if (!copy.RecallObjects(file)) return ::testing::AssertionFailure() << file.ErrorText();
+  return ::testing::AssertionSuccess();
+}
+
 template <class T>
 T* Find(ObjectManager& manager) {
   for (Viewable* v : manager.Objects()) {
@@ -525,9 +533,7 @@ TEST(FlashOptionsRecordTest, StoreAndRecallKeepTheSettingsAndTheOwningPackage) {
   }
 
   RootObjectManager copy;
-  QuickBinaryFile file;
-  ASSERT_TRUE(file.OpenBytes(bytes));
-  ASSERT_TRUE(copy.RecallObjects(file)) << file.ErrorText();
+  ASSERT_TRUE(Recall(copy, bytes));
   auto* package = Find<OptionsTestPackage>(copy);
   auto* sorter = Find<PhaseSorterHelper>(copy);
   auto* options = Find<StabilityTest>(copy);
@@ -569,9 +575,7 @@ TEST(FlashOptionsRecordTest, RecalledSorterFlagsFollowThePackageComponentCount) 
       bytes = Store(objects.root);
     }
     RootObjectManager copy;
-    QuickBinaryFile file;
-    ASSERT_TRUE(file.OpenBytes(bytes));
-    ASSERT_TRUE(copy.RecallObjects(file)) << file.ErrorText();
+    ASSERT_TRUE(Recall(copy, bytes));
     auto* sorter = Find<PhaseSorterHelper>(copy);
     ASSERT_NE(sorter, nullptr);
     EXPECT_EQ(sorter->Length(), 3) << stored;
