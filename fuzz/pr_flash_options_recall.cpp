@@ -19,12 +19,16 @@
 #include "framework/binary_file.h"
 #include "framework/object_manager.h"
 #include "framework/root_object_manager.h"
+#include "recall_fuzz_support.h"
 #include "thermo/flash/flash_option_objects.h"
 #include "thermo/flash/phase_sorter_helper.h"
 #include "thermo/flash/stability_test.h"
 
 namespace vexor {
 namespace {
+
+using fuzz::StoreOf;
+using fuzz::WriteSeed;
 
 // A fluid package with a few components, enough for its sorter and options to be stored and recalled.
 class FuzzPackage : public SimulationObject, public FlashOptionsOwner {
@@ -78,25 +82,11 @@ const ObjectTypeInfo kFuzzPackageType({.name = "FlashOptionsFuzzPackageObject",
                                        .store = &StorePackage,
                                        .recall = &RecallPackage});
 
-std::vector<std::uint8_t> StoreOf(ObjectManager& manager) {
-  BinaryFile file;
-  if (!file.Create() || !manager.StoreObjects(file)) return {};
-  return file.Bytes();
-}
-
 template <class Store>
 std::vector<std::uint8_t> RecordOf(Store store) {
   BinaryFile file;
   if (!file.Create() || !store(file)) return {};
   return file.Bytes();
-}
-
-void WriteSeed(const std::string& folder, const char* name, const std::vector<std::uint8_t>& bytes) {
-  const std::string path = folder + "/" + name;
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  bool ok = f != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  if (f != nullptr && std::fclose(f) != 0) ok = false;
-  if (!ok) std::fprintf(stderr, "cannot write the seed %s\n", path.c_str());
 }
 
 // A package of three components (water second) with its sorter and options, as a fluid package holds them.
@@ -169,8 +159,7 @@ void SortWith(const PhaseSorterHelper& sorter) {
 }  // namespace vexor
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
-  if (const char* folder = std::getenv("VEXOR_WRITE_SEEDS")) vexor::WriteSeeds(folder);
-  return 0;
+  return vexor::fuzz::StartRecallTarget(&vexor::WriteSeeds, false);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -216,7 +205,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       return 0;
     }
     for (Viewable* object : root.Objects()) {
-      if (auto* sorter = dynamic_cast<PhaseSorterHelper*>(object)) SortWith(*sorter);
+      auto* sorter = dynamic_cast<PhaseSorterHelper*>(object);
+      if (sorter == nullptr) continue;
+      // A sorter of a package keeps one flag per component of it.
+      const auto* package = dynamic_cast<const FlashOptionsOwner*>(sorter->OwnerViewable());
+      if (package != nullptr && sorter->Length() != package->NumbComp()) std::abort();
+      SortWith(*sorter);
     }
     const std::vector<std::uint8_t> again = StoreOf(root);
     RootObjectManager copy;
