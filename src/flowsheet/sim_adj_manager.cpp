@@ -10,6 +10,7 @@
 #include "framework/object_manager.h"
 #include "framework/tasks.h"
 #include "framework/variable_types.h"
+#include "framework/whole_number.h"
 
 namespace vexor {
 namespace {
@@ -429,10 +430,10 @@ void SimAdjManager::Specify(const VarDescription& desc, double value) {
   if (type == kVarEnum && (number == 500 || number == 501)) {
     if (!usable) return;
     if (number == 500) {
-      jacobian_mode_ = static_cast<int>(std::trunc(value));
+      jacobian_mode_ = TruncToInt(value);
       StopAndWait();
     } else {
-      convergence_mode_ = static_cast<int>(std::trunc(value));
+      convergence_mode_ = TruncToInt(value);
     }
     ModifyAllAdjusts();
     return;

@@ -10,6 +10,7 @@
 #include "framework/empty.h"
 #include "framework/messages.h"
 #include "framework/object_type_info.h"
+#include "framework/whole_number.h"
 #include "thermo/flash/flash_option_objects.h"
 
 namespace vexor {
@@ -22,16 +23,6 @@ bool Names(const VarDescription& desc, std::string_view name, int number) {
 }
 
 constexpr const char* kMethodMoniker = ":Enum.300";
-
-// A specified value truncated to an integer; values beyond the integer range stop at its ends and a value
-// that is no number gives 0.
-int TruncToInt(double value) {
-  if (std::isnan(value)) return 0;
-  const double t = std::trunc(value);
-  if (t <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
-  if (t >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
-  return static_cast<int>(t);
-}
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include "framework/object_manager.h"
 #include "framework/object_type_info.h"
 #include "framework/trace.h"
+#include "framework/whole_number.h"
 #include "thermo/flash/flash_option_objects.h"
 
 namespace vexor {
@@ -28,16 +29,6 @@ constexpr const char* kMaxPhasesMoniker = ":Increment.300";
 constexpr const char* kRefusedKey = "Trondelvix-Prop3StabTest";
 // The record name of the fluid package's type, which the stored owner reference must name.
 constexpr const char* kFluidPkgType = "CompListObject";
-
-// A value truncated to an integer; values beyond the integer range stop at its ends and a value that is no
-// number gives 0.
-long long TruncToLong(double value) {
-  if (std::isnan(value)) return 0;
-  const double t = std::trunc(value);
-  if (t <= -9.0e18) return static_cast<long long>(-9.0e18);
-  if (t >= 9.0e18) return static_cast<long long>(9.0e18);
-  return static_cast<long long>(t);
-}
 
 }  // namespace
 
@@ -215,7 +206,7 @@ bool StabilityTest::SetComponentAttribute(int i, double value) {
 }
 
 void StabilityTest::SetMaxPhases(double value) {
-  const long long v = TruncToLong(value);
+  const int v = TruncToInt(value);
   max_phases_ = v <= 1 ? 2u : (v >= 4 ? 3u : static_cast<unsigned>(v));
 }
 
@@ -254,7 +245,7 @@ void StabilityTest::Specify(const VarDescription& desc, double value) {
     return;
   }
   if (Names(desc, "Boolean", 300)) {
-    debug_trace_ = static_cast<int>(std::clamp<long long>(TruncToLong(value), INT32_MIN, INT32_MAX));
+    debug_trace_ = TruncToInt(value);
     return;
   }
   if (Names(desc, "Increment", 300)) {
@@ -263,7 +254,7 @@ void StabilityTest::Specify(const VarDescription& desc, double value) {
     return;
   }
   if (Names(desc, "StabTestMethod", 300)) {
-    const int method = static_cast<int>(std::clamp<long long>(TruncToLong(value), INT32_MIN, INT32_MAX));
+    const int method = TruncToInt(value);
     if (method == test_type_) return;
     if (SetTestType(method)) Changed();
     return;
