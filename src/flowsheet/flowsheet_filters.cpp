@@ -6,6 +6,7 @@
 #include "core/core_type_names.h"
 #include "flowsheet/flowsheet.h"
 #include "flowsheet/flowsheet_object.h"
+#include "flowsheet/flowsheet_object_services.h"
 #include "framework/binary_file.h"
 #include "framework/name_compare.h"
 #include "framework/object_manager.h"
@@ -124,8 +125,6 @@ Viewable* Entry(const List& list, int index) {
 
 }  // namespace
 
-int StatusResource(int level) { return 2132 + std::clamp(level, 0, 4); }
-
 const std::vector<const char*>& DocumentFilterTypeNames() {
   static const std::vector<const char*> names = {"StreamObject",
                                                  "VesselFilterType",
@@ -181,7 +180,7 @@ double DocumentFilter::Value(const VarDescription& desc) {
   if (!desc.HasObjectPart() && desc.VariableIs("ObjectStatus") && desc.Number() == 400) {
     int highest = 0;
     for (FlowSheetObject* object : Objects()) highest = std::max(highest, object->GetViewableStatus());
-    return StatusResource(highest);
+    return StatusIconNumber(highest);
   }
   return Viewable::Value(desc);
 }
@@ -279,7 +278,7 @@ void StatusFilter::DisconnectDeadObject(Viewable* dead) {
 
 double StatusFilter::Value(const VarDescription& desc) {
   if (!desc.HasObjectPart() && desc.VariableIs("ObjectStatus") && desc.Number() == 401)
-    return StatusResource(level_);
+    return StatusIconNumber(level_);
   return Viewable::Value(desc);
 }
 

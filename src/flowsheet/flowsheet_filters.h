@@ -15,8 +15,6 @@ namespace vexor {
 class FlowSheet;
 class FlowSheetObject;
 
-// The status resource numbers of the levels 0 (OK) to 4 (error).
-int StatusResource(int level);
 
 class DocumentFilter : public Viewable {
  public:

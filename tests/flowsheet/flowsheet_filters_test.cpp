@@ -8,6 +8,7 @@
 #include "case/simulation_case.h"
 #include "flowsheet/flowsheet.h"
 #include "flowsheet/flowsheet_object.h"
+#include "flowsheet/flowsheet_object_services.h"
 #include "framework/var_description.h"
 
 namespace vexor::testing {
@@ -85,8 +86,8 @@ TEST_F(FlowSheetFiltersTest, DocumentFilterListsItsTypeAndItsWorstStatus) {
   EXPECT_EQ(streams.Objects().size(), 2U);
   EXPECT_EQ(NameOf(streams.AttachedObject(VarDescription("FlowSheetObject.489.1:"))), "B");
   EXPECT_EQ(streams.AttachedName(main_->FindFlowObj("StreamObject", "B", false)), "FlowSheetObject.489.1");
-  EXPECT_EQ(streams.Value(VarDescription(":ObjectStatus.400")), StatusResource(3));
-  EXPECT_EQ(main_->DocumentFilters()[1]->Value(VarDescription(":ObjectStatus.400")), StatusResource(0));
+  EXPECT_EQ(streams.Value(VarDescription(":ObjectStatus.400")), StatusIconNumber(3));
+  EXPECT_EQ(main_->DocumentFilters()[1]->Value(VarDescription(":ObjectStatus.400")), StatusIconNumber(0));
 }
 
 }  // namespace
