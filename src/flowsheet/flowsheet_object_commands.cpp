@@ -100,9 +100,7 @@ double FlowSheetObject::GetGibbsFreeEnergy(int i) const {
 }
 
 bool FlowSheetObject::IsElectrolyteOp() const {
-  if (flowsheet_ == nullptr) return false;
-  const auto* source = dynamic_cast<const ElectrolyteSpeciesSource*>(flowsheet_->GetFluidPkg());
-  return source != nullptr && source->HasElectrolytePropertyPackage();
+  return flowsheet_ != nullptr && IsElectrolytePackage(flowsheet_->GetFluidPkg());
 }
 
 // ---------------------------------------------------------------- variable sets and strip charts

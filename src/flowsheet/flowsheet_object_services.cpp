@@ -5,6 +5,7 @@
 
 #include "framework/messages.h"
 #include "framework/object_type_info.h"
+#include "framework/viewable.h"
 
 namespace vexor {
 
@@ -102,6 +103,11 @@ const std::vector<ApplicationIcon>& StatusIcons() {
                                                      {2135, "statusMissReqInfo"},
                                                      {2136, "statusError"}};
   return icons;
+}
+
+bool IsElectrolytePackage(const Viewable* package) {
+  const auto* source = dynamic_cast<const ElectrolyteSpeciesSource*>(package);
+  return source != nullptr && source->HasElectrolytePropertyPackage();
 }
 
 int StatusIconNumber(int status) {

@@ -120,6 +120,9 @@ class ElectrolyteSpeciesSource {
   virtual const std::vector<Text>* TrueSpecies() const = 0;
 };
 
+// True when the fluid package `package` (may be null) uses an electrolyte property package.
+bool IsElectrolytePackage(const Viewable* package);
+
 // ---------------------------------------------------------------- matrix views
 
 inline constexpr int kGenMessageMatrixColumn = 3;

@@ -12,6 +12,7 @@
 #include "flowsheet/flowsheet.h"
 #include "flowsheet/flowsheet_filters.h"
 #include "flowsheet/flowsheet_object.h"
+#include "flowsheet/flowsheet_object_services.h"
 #include "flowsheet/flowsheet_solver.h"
 #include "flowsheet/unit_op_factory.h"
 #include "framework/empty.h"
@@ -84,8 +85,10 @@ FPTargetWatcher& FPWatcher() {
   return watcher;
 }
 
-// Whether this flowsheet uses an electrolyte property package. No fluid package is electrolyte yet.
-bool IsElectrolyteFlowSheet(const FlowSheet& /*flowsheet*/) { return false; }
+// Whether this flowsheet uses an electrolyte property package.
+bool IsElectrolyteFlowSheet(const FlowSheet& flowsheet) {
+  return IsElectrolytePackage(flowsheet.GetFluidPkg());
+}
 
 bool IsCountedOptObject(const Viewable* object) {
   return !object->IsA("BalanceVarObject") && !object->IsA("IndependentVarObject") &&

@@ -578,6 +578,12 @@ class FlowSheetObjectElectrolyteTest : public FlowSheetObjectCommandsTest {
 TEST_F(FlowSheetObjectElectrolyteTest, AnOperationOnAnElectrolyteFlowsheetSaysSo) {
   EXPECT_TRUE(op_->IsElectrolyteOp());
   EXPECT_EQ(Value(":Boolean.409"), 1.0);
+  // The flowsheet says so too.
+  EXPECT_EQ(main_->Value(VarDescription(":Boolean.415")), 1.0);
+  main_->SetFluidPkg(nullptr);
+  EXPECT_EQ(main_->Value(VarDescription(":Boolean.415")), 0.0);
+  EXPECT_FALSE(op_->IsElectrolyteOp());
+  main_->SetFluidPkg(&package_);
 }
 
 TEST_F(FlowSheetObjectElectrolyteTest, ViewCompViewsTheComponentOfTheFlowsheetsPackage) {
