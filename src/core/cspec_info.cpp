@@ -344,11 +344,10 @@ Viewable* CSpecInfo::Attachment(const char* name) {
   if (spec == nullptr) return nullptr;
   if (options_ != nullptr && options_->GetUseEmpties() && spec->attached_object_ == nullptr) {
     const Text& entry = spec->name_;
-    const bool feed = entry.CompareNoCase("FeedStream") == 0;
-    const bool energy = entry.CompareNoCase("EnergyStream") == 0;
-    const bool product = entry.CompareNoCase("VapourProduct") == 0 ||
-                         entry.CompareNoCase("ProductStream") == 0 ||
-                         entry.CompareNoCase("LiquidProduct") == 0;
+    const bool feed = SameName(entry, "FeedStream");
+    const bool energy = SameName(entry, "EnergyStream");
+    const bool product =
+        SameName(entry, "VapourProduct") || SameName(entry, "ProductStream") || SameName(entry, "LiquidProduct");
     if (feed || energy || product) {
       if (attachment_stream_supplier == nullptr) return nullptr;
       if (feed) return attachment_stream_supplier(SuppliedStream::kPreferredFeed);
