@@ -166,12 +166,7 @@ FlowSheet::~FlowSheet() {
   // the parent's build environment.
   if (FlowSheet* parent = ParentFlowSheet(); parent != nullptr) {
     // All at once: the list marks the flowsheet carries are shared by every solver.
-    std::vector<FlowSheetSolver*> solvers;
-    if (the_case != nullptr) solvers = the_case->Solvers();
-    for (FlowSheet* sheet = parent; sheet != nullptr; sheet = sheet->ParentFlowSheet()) {
-      solvers.push_back(sheet->GetSolver());
-    }
-    FlowSheetSolver::DeleteFromStacksOf(this, solvers);
+    FlowSheetSolver::DeleteFromStacksOfCaseAndFlowsheets(this, the_case, parent);
     if (the_case != nullptr && !the_case->BeingDeleted() && the_case->ActiveFlowsheet() == this &&
         !parent->BeingDeleted()) {
       the_case->EnterBuildEnvironment(parent);

@@ -110,14 +110,8 @@ FlowSheetObject::FlowSheetObject(ObjectInstanceInfo& info) : SolvableObject(info
 
 FlowSheetObject::~FlowSheetObject() {
   // The object leaves the lists of the case's solvers and of the solvers of its own flowsheet and every
-  // flowsheet above it (a flowsheet without a case has solvers the case does not list), all at once: the
-  // list marks the object carries are shared by every solver.
-  std::vector<FlowSheetSolver*> solvers;
-  if (SimulationCase* the_case = Case()) solvers = the_case->Solvers();
-  for (FlowSheet* sheet = flowsheet_; sheet != nullptr; sheet = sheet->ParentFlowSheet()) {
-    solvers.push_back(sheet->GetSolver());
-  }
-  FlowSheetSolver::DeleteFromStacksOf(this, solvers);
+  // flowsheet above it, all at once: the list marks the object carries are shared by every solver.
+  FlowSheetSolver::DeleteFromStacksOfCaseAndFlowsheets(this, Case(), flowsheet_);
   if (reaction_set_ != nullptr) reaction_set_->RemoveDeathPostee(this);
   reaction_set_ = nullptr;
   for (Viewable* correlation : corr_list_) correlation->RemoveDeathPostee(this);

@@ -10,6 +10,7 @@
 #include "core/process_variable.h"
 #include "core/solvable_object.h"
 #include "dynamics/dynamic_flowsheet_solver.h"
+#include "flowsheet/flowsheet.h"
 #include "flowsheet/simultaneous_solver.h"
 #include "flowsheet/solver_jump.h"
 #include "flowsheet/solver_numerical_errors.h"
@@ -275,6 +276,16 @@ void FlowSheetSolver::DeleteFromViewableStatusStack(SolvableObject* object) {
   solver->viewable_status_stack_.Remove(object);
   // Also from this solver's own list, where an entry made while it was active may remain.
   viewable_status_stack_.Remove(object);
+}
+
+void FlowSheetSolver::DeleteFromStacksOfCaseAndFlowsheets(SolvableObject* object, SimulationCase* the_case,
+                                                         FlowSheet* flowsheet) {
+  std::vector<FlowSheetSolver*> solvers;
+  if (the_case != nullptr) solvers = the_case->Solvers();
+  for (FlowSheet* sheet = flowsheet; sheet != nullptr; sheet = sheet->ParentFlowSheet()) {
+    solvers.push_back(sheet->GetSolver());
+  }
+  DeleteFromStacksOf(object, solvers);
 }
 
 void FlowSheetSolver::DeleteFromStacksOf(SolvableObject* object,

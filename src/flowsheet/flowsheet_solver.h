@@ -23,6 +23,7 @@ class BinaryFile;
 class DynamicFlowSheetSolver;
 class ProcessVariable;
 class SimultaneousSolver;
+class FlowSheet;
 class SimulationCase;
 class SolvableObject;
 class Task;
@@ -112,6 +113,10 @@ class FlowSheetSolver : public Viewable, public SimultaneousSolverHost {
   // finds the object by the list marks the object carries and clears them, and the marks are shared by all
   // solvers: so every solver is handed the marks the object carried on entry, and they are cleared at the end.
   static void DeleteFromStacksOf(SolvableObject* object, const std::vector<FlowSheetSolver*>& solvers);
+  // Takes `object` off the lists of the case's solvers (`the_case` may be null) and of the solvers of
+  // `flowsheet` and every flowsheet above it (a flowsheet without a case has solvers the case does not list).
+  static void DeleteFromStacksOfCaseAndFlowsheets(SolvableObject* object, SimulationCase* the_case,
+                                                  FlowSheet* flowsheet);
   // Moves the other solver's calculate, forget, calc-status and spec-status entries here, each through
   // this solver's push (the queueing rules apply again).
   void ConcatenateStacks(FlowSheetSolver* other);
