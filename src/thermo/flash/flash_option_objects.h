@@ -6,6 +6,8 @@
 // sorter rebuilds (SortableFluid and SortableFluidPhase, implemented by the material model's fluid and its
 // phases).
 
+#include <vector>
+
 #include "framework/text.h"
 
 namespace vexor {
@@ -23,6 +25,12 @@ class FlashOptionsOwner {
   virtual int NumbComp() const = 0;
   // Name of component i in package order.
   virtual Text ComponentName(int i) const = 0;
+  // The names of all components in package order.
+  std::vector<Text> ComponentNames() const {
+    std::vector<Text> names;
+    for (int i = 0; i < NumbComp(); ++i) names.push_back(ComponentName(i));
+    return names;
+  }
   // Library number of component i's common properties (19 water).
   virtual int ComponentLibraryNumber(int i) const = 0;
   // Critical temperature of component i, K.

@@ -332,11 +332,8 @@ bool PhaseSorterHelper::RecallClassData(BinaryFile& file) {
 // ---------------------------------------------------------------- parameter tree
 
 bool PhaseSorterHelper::ConstructParams(CSpecInfo& tree) {
-  std::vector<Text> names;
-  if (const FlashOptionsOwner* owner = OwnerServices()) {
-    for (int i = 0; i < owner->NumbComp(); ++i) names.push_back(owner->ComponentName(i));
-  }
-  return ConstructParams(tree, names);
+  const FlashOptionsOwner* owner = OwnerServices();
+  return ConstructParams(tree, owner != nullptr ? owner->ComponentNames() : std::vector<Text>{});
 }
 
 bool PhaseSorterHelper::ConstructParams(CSpecInfo& tree, const std::vector<Text>& component_names) const {

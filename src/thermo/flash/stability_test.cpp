@@ -365,11 +365,8 @@ constexpr const char* kFlagMonikers[4] = {":Count.300", ":Count.301", ":Count.30
 }  // namespace
 
 bool StabilityTest::ConstructParams(CSpecInfo& tree) {
-  std::vector<Text> names;
-  if (owner_services_ != nullptr) {
-    for (int i = 0; i < ComponentCount(); ++i) names.push_back(owner_services_->ComponentName(i));
-  }
-  return ConstructParams(tree, names);
+  return ConstructParams(
+      tree, owner_services_ != nullptr ? owner_services_->ComponentNames() : std::vector<Text>{});
 }
 
 bool StabilityTest::ConstructParams(CSpecInfo& tree, const std::vector<Text>& component_names) const {
